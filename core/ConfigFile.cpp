@@ -34,6 +34,31 @@ bool ReadWholeFile(const std::wstring& path, std::string& out) {
   return true;
 }
 
+// Every instance's read-change-write of the settings holds this mutex, so two saves at once
+// cannot write back what each loaded before the other's change. A holder's save takes at most
+// the replace retry; past the bound the save goes ahead unlocked rather than be dropped.
+constexpr const wchar_t* kSettingsMutex = L"Local\\QuorvaneSettingsFile";
+constexpr DWORD kSettingsLockWaitMs = 5000;
+
+class SettingsLock {
+ public:
+  SettingsLock() : mutex_(::CreateMutexW(nullptr, FALSE, kSettingsMutex)) {
+    if (!mutex_) return;
+    // An abandoned mutex is ours too: the file itself is always whole, the replace is atomic.
+    const DWORD wait = ::WaitForSingleObject(mutex_.Get(), kSettingsLockWaitMs);
+    held_ = wait == WAIT_OBJECT_0 || wait == WAIT_ABANDONED;
+  }
+  ~SettingsLock() {
+    if (held_) ::ReleaseMutex(mutex_.Get());
+  }
+  SettingsLock(const SettingsLock&) = delete;
+  SettingsLock& operator=(const SettingsLock&) = delete;
+
+ private:
+  ScopedHandle mutex_;
+  bool held_ = false;
+};
+
 }  // namespace
 
 CConfigFile::CConfigFile(const std::string& path) : path_(path) {
@@ -130,7 +155,12 @@ std::string ReadSetting(const std::string& key) {
 }
 
 bool WriteSetting(const std::string& key, const std::string& value) {
-  CConfigFile file(SettingsFilePath());
+  return WriteSettingIn(SettingsFilePath(), key, value);
+}
+
+bool WriteSettingIn(const std::string& path, const std::string& key, const std::string& value) {
+  SettingsLock lock;
+  CConfigFile file(path);
   file.SetValue(key, value);
   return true;
 }

@@ -44,4 +44,7 @@ std::string SettingsFilePath();
 bool ReadSetting(const std::string& key, std::string& value);
 std::string ReadSetting(const std::string& key);
 bool WriteSetting(const std::string& key, const std::string& value);
+// WriteSetting on a given file. Loading, changing and saving happen under a lock that every
+// instance shares, so saves from several processes keep each other's keys.
+bool WriteSettingIn(const std::string& path, const std::string& key, const std::string& value);
 #endif

@@ -255,6 +255,30 @@ TEST(SettingsFile, NoSaveIsLostWhileAnotherInstanceReads) {
   EXPECT_EQ(FilesIn(temp.Path()), std::vector<std::wstring>{L"Quorvane.cfg"});
 }
 
+// Two processes saving keys of their own at the same time: every key of both is in the file.
+TEST(SettingsFile, SavesOfTwoProcessesKeepEachOthersKeys) {
+  constexpr int kSaves = 150;
+  TempFolder temp(L"qv_cfg_two_writers");
+  const std::wstring path = temp.Path() + L"Quorvane.cfg";
+  WriteBytes(path, "");
+  Child writer;
+  ASSERT_TRUE(StartSettingsChild(L"write", path, kSaves, writer));
+  int overlapping = 0;
+  for (int i = 0; i < kSaves; ++i) {
+    WriteSettingIn(WideToAnsi(path), "p" + std::to_string(i), std::to_string(i));
+    if (::WaitForSingleObject(writer.pi.hProcess, 0) == WAIT_TIMEOUT) ++overlapping;
+  }
+  EXPECT_EQ(writer.Wait(60000), 0u);
+  EXPECT_GE(overlapping, kSaves / 4) << "the other process ended before the saves could meet";
+  CConfigFile file(WideToAnsi(path));
+  int lost = 0;
+  for (const char* prefix : {"p", "c"})
+    for (int i = 0; i < kSaves; ++i) lost += file.GetValue(prefix + std::to_string(i)) != std::to_string(i);
+  EXPECT_EQ(lost, 0) << "of " << 2 * kSaves << " keys";
+  EXPECT_EQ(file.Entries().size(), 2u * kSaves);
+  EXPECT_EQ(FilesIn(temp.Path()), std::vector<std::wstring>{L"Quorvane.cfg"});
+}
+
 TEST(SettingsFile, SaveWaitsBrieflyForAReaderWithoutDeleteSharing) {
   struct Case {
     const char* name;
