@@ -101,6 +101,20 @@ void CMenuElementUI::DoPaint(HDC dc, const RECT& paint) {
 
 // --- CMenuWnd ------------------------------------------------------------------------------------------
 
+namespace {
+// The menu opens at the point, moved back just enough that all of it lies inside the work area
+// of the monitor the point is on (a click at the right or bottom edge, the taskbar).
+POINT KeptInWorkArea(POINT pt, SIZE size) {
+  MONITORINFO info{};
+  info.cbSize = sizeof(info);
+  if (!::GetMonitorInfoW(::MonitorFromPoint(pt, MONITOR_DEFAULTTONEAREST), &info)) return pt;
+  const RECT& work = info.rcWork;
+  pt.x = std::max<LONG>(work.left, std::min<LONG>(pt.x, work.right - size.cx));
+  pt.y = std::max<LONG>(work.top, std::min<LONG>(pt.y, work.bottom - size.cy));
+  return pt;
+}
+}  // namespace
+
 CMenuWnd* CMenuWnd::Show(const std::wstring& markup, POINT pt, CSkinManager* owner, SIZE fixedSize) {
   // The object belongs to its window from creation on and deletes itself when it goes; a
   // window that fails to be created may already have done so, so a failure is not touched.
@@ -159,7 +173,8 @@ LRESULT CMenuWnd::RouteMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
       m_pm.AttachRoot(root);
       m_pm.AddNotifier(this);
       SIZE size = fixedSize_.cx > 0 && fixedSize_.cy > 0 ? fixedSize_ : m_pm.GetInitSize();
-      ::SetWindowPos(hwnd_, nullptr, point_.x, point_.y, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+      POINT at = KeptInWorkArea(point_, size);
+      ::SetWindowPos(hwnd_, nullptr, at.x, at.y, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
       return 0;
     }
     case WM_KILLFOCUS:

@@ -354,6 +354,39 @@ TEST_F(UiWindow, MenuItemClickPostsPickedNameAndCheckState) {
   EXPECT_EQ(wnd_->Count(L"click"), 1u) << "the menu's click reaches the owner's notifiers";
 }
 
+TEST_F(UiWindow, MenuOpensInsideTheWorkAreaOfItsMonitor) {
+  MONITORINFO info{};
+  info.cbSize = sizeof(info);
+  ASSERT_TRUE(::GetMonitorInfoW(::MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY), &info));
+  const RECT work = info.rcWork;
+  struct Case {
+    const char* name;
+    POINT at;
+    POINT expected;
+  };
+  const Case cases[] = {
+      {"inside: at the point", {200, 200}, {200, 200}},
+      {"at the right edge", {work.right - 10, 200}, {work.right - 112, 200}},
+      {"at the bottom edge", {200, work.bottom - 5}, {200, work.bottom - 31}},
+      {"in the bottom right corner", {work.right - 1, work.bottom - 1}, {work.right - 112, work.bottom - 31}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NE(CMenuWnd::Show(kMenu, c.at, &wnd_->Manager(), SIZE{112, 31}), nullptr);
+    uitest::Pump(30);
+    HWND menu = OpenMenuWindow();
+    ASSERT_NE(menu, nullptr);
+    RECT rc;
+    ::GetWindowRect(menu, &rc);
+    EXPECT_EQ(rc.left, c.expected.x);
+    EXPECT_EQ(rc.top, c.expected.y);
+    EXPECT_EQ(rc.right - rc.left, 112);
+    EXPECT_EQ(rc.bottom - rc.top, 31);
+    ::SendMessageW(menu, WM_KEYDOWN, VK_ESCAPE, 0);
+    ASSERT_TRUE(uitest::PumpUntil([] { return OpenMenuWindow() == nullptr; }, 2000));
+  }
+}
+
 TEST_F(UiWindow, ShadowFollowsTheWindow) {
   HWND shadow = uitest::FindOwnWindow(CShadowUI::kClassName);
   ASSERT_NE(shadow, nullptr);
