@@ -25,13 +25,15 @@ using ScopedCurl = std::unique_ptr<CURL, CurlEasyCleanup>;
 // always verified, by the Windows chain engine (net/TrustStore.h), which also judges the host
 // name; libcurl itself loads no CA file. Redirects may only lead to HTTPS: a plain-HTTP hop
 // would carry the installer in cleartext. The user's Windows proxy setting is honoured.
-void SecureTransfer(CURL* curl) {
+void SecureTransfer(CURL* curl, TransferBounds& bounds) {
   curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "https");
   curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 0L);  // the chain policy checks the name
   curl_easy_setopt(curl, CURLOPT_CAINFO, nullptr);
   curl_easy_setopt(curl, CURLOPT_CAPATH, nullptr);
   curl_easy_setopt(curl, CURLOPT_SSL_CTX_FUNCTION, AttachTrustStore);
+  // The certificate check keeps within the transfer's own limits.
+  curl_easy_setopt(curl, CURLOPT_SSL_CTX_DATA, &bounds);
 }
 
 // The proxy for the transfer's first host, "" for a direct connection ("" also keeps libcurl
@@ -127,7 +129,8 @@ int HttpTransfer::HttpGet(const std::string& url, std::string& body) {
   curl_easy_setopt(c, CURLOPT_WRITEDATA, &body);
   curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
   curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-  SecureTransfer(c);
+  TransferBounds bounds = BoundsForTransfer(c, kGetTimeoutSeconds * 1000, kGetTimeoutSeconds * 1000);
+  SecureTransfer(c, bounds);
   const std::string proxy = ProxyFor(url);
   curl_easy_setopt(c, CURLOPT_PROXY, proxy.c_str());
   curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, kGetTimeoutSeconds);
@@ -160,7 +163,8 @@ int HttpTransfer::HttpDownload(const std::string& url, const std::string& path, 
   curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
   curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, ReportProgress);
   curl_easy_setopt(c, CURLOPT_XFERINFODATA, this);
-  SecureTransfer(c);
+  TransferBounds bounds = BoundsForTransfer(c, 0, static_cast<DWORD>(limits.connectSeconds) * 1000);
+  SecureTransfer(c, bounds);
   const std::string proxy = ProxyFor(url);
   curl_easy_setopt(c, CURLOPT_PROXY, proxy.c_str());
   // A dead server must not hold the repair forever: the connection has its own limit, and the

@@ -14,8 +14,10 @@
 #include <openssl/x509.h>
 #include <openssl/x509_vfy.h>
 
+#include <algorithm>
 #include <memory>
 
+#include "core/ScopedHandle.h"
 #include "core/StrUtil.h"
 #include "net/Endpoints.h"
 
@@ -26,6 +28,9 @@ constexpr size_t kMaxChainCertificates = 16;
 // Time Windows may spend fetching missing certificates and revocation lists for one chain.
 // Revocation that cannot be fetched in time counts as unknown, which does not refuse.
 constexpr DWORD kUrlRetrievalTimeoutMs = 5000;
+// How long a handshake waits for the chain engine at most: its own fetch time and a little for
+// the building around it. Wine lets a fetch run for minutes whatever the time-out says.
+constexpr DWORD kChainEngineWaitMs = kUrlRetrievalTimeoutMs + 1000;
 
 // Unknown or unreachable revocation information is no reason to refuse: most networks block
 // some revocation servers. Wine's SSL policy ignores the policy's ignore-flags, so the bits are
@@ -92,10 +97,26 @@ bool TestCaFileTrusts(X509_STORE_CTX* context, const std::string& host) {
 }
 #endif
 
+// What is left of the transfer's limits for judging the chain now. Each limit keeps a quarter
+// of itself for the rest of the handshake and the request; 0 when nothing is left.
+DWORD HandshakeBudget(const TransferBounds& bounds) {
+  const ULONGLONG now = GetTickCount64();
+  LONGLONG left = kChainEngineWaitMs;
+  auto keep = [&](ULONGLONG from, DWORD limitMs) {
+    if (limitMs == 0) return;
+    const LONGLONG until = static_cast<LONGLONG>(from + limitMs - limitMs / 4);
+    left = std::min(left, until - static_cast<LONGLONG>(now));
+  };
+  keep(bounds.startTick, bounds.totalMs);
+  keep(bounds.connectionTick, bounds.connectMs);
+  return left > 0 ? static_cast<DWORD>(left) : 0;
+}
+
 // OpenSSL's whole-chain verification, replaced: called once per handshake with the chain the
 // server sent. Returning 0 ends the handshake with "certificate verify failed".
-int VerifyServerChain(X509_STORE_CTX* context, void* curl) {
-  std::string host = ConnectingHost(static_cast<CURL*>(curl));
+int VerifyServerChain(X509_STORE_CTX* context, void* arg) {
+  const TransferBounds& bounds = *static_cast<const TransferBounds*>(arg);
+  std::string host = ConnectingHost(static_cast<CURL*>(bounds.curl));
   X509* leaf = X509_STORE_CTX_get0_cert(context);
   if (host.empty() || !leaf) {
     X509_STORE_CTX_set_error(context, X509_V_ERR_APPLICATION_VERIFICATION);
@@ -108,7 +129,7 @@ int VerifyServerChain(X509_STORE_CTX* context, void* curl) {
       if (X509_cmp(cert, leaf) != 0) chain.push_back(DerOf(cert));
     }
   }
-  if (JudgeServerChain(chain, host).trusted) {
+  if (JudgeServerChain(chain, host, HandshakeBudget(bounds)).trusted) {
     X509_STORE_CTX_set_error(context, X509_V_OK);
     return 1;
   }
@@ -137,12 +158,13 @@ const CertificateList& TestCaCertificates() {
 }
 #endif
 
-}  // namespace
-
-ChainVerdict JudgeServerChain(const std::vector<std::string>& derChain, const std::string& host) {
+// The chain engine's verdict. With `fetch`, missing certificates and revocation lists may be
+// fetched for up to `retrievalMs` and revocation is checked; without, the chain is built from
+// the sent certificates and what the system has at hand, and revocation is not looked at.
+ChainVerdict BuildAndJudge(const std::vector<std::string>& derChain, const std::string& host, bool fetch,
+                           DWORD retrievalMs) {
   ChainVerdict verdict;
   verdict.policyError = static_cast<DWORD>(CERT_E_CHAINING);
-  if (derChain.empty() || derChain.size() > kMaxChainCertificates || host.empty()) return verdict;
 
   std::unique_ptr<void, StoreCloser> sent(
       CertOpenStore(CERT_STORE_PROV_MEMORY, 0, 0, CERT_STORE_CREATE_NEW_FLAG, nullptr));
@@ -163,13 +185,11 @@ ChainVerdict JudgeServerChain(const std::vector<std::string>& derChain, const st
   para.RequestedUsage.dwType = USAGE_MATCH_TYPE_AND;
   para.RequestedUsage.Usage.cUsageIdentifier = 1;
   para.RequestedUsage.Usage.rgpszUsageIdentifier = &serverAuth;
-  para.dwUrlRetrievalTimeout = kUrlRetrievalTimeoutMs;
+  para.dwUrlRetrievalTimeout = std::max<DWORD>(retrievalMs, 1);
+  const DWORD flags = fetch ? CERT_CHAIN_REVOCATION_CHECK_CHAIN_EXCLUDE_ROOT | CERT_CHAIN_REVOCATION_ACCUMULATIVE_TIMEOUT
+                            : CERT_CHAIN_CACHE_ONLY_URL_RETRIEVAL;
   PCCERT_CHAIN_CONTEXT built = nullptr;
-  if (!CertGetCertificateChain(nullptr, leaf.get(), nullptr, sent.get(), &para,
-                               CERT_CHAIN_REVOCATION_CHECK_CHAIN_EXCLUDE_ROOT |
-                                   CERT_CHAIN_REVOCATION_ACCUMULATIVE_TIMEOUT,
-                               nullptr, &built) ||
-      !built)
+  if (!CertGetCertificateChain(nullptr, leaf.get(), nullptr, sent.get(), &para, flags, nullptr, &built) || !built)
     return verdict;
   std::unique_ptr<const CERT_CHAIN_CONTEXT, ChainFreer> chain(built);
 
@@ -197,11 +217,74 @@ ChainVerdict JudgeServerChain(const std::vector<std::string>& derChain, const st
   return verdict;
 }
 
+// One chain-engine run on a thread of its own. The handshake may stop waiting for it; the job
+// then belongs to the thread alone, which ends whenever the engine returns.
+struct JudgeJob {
+  std::vector<std::string> chain;
+  std::string host;
+  DWORD retrievalMs = 0;
+  ChainVerdict verdict;
+  ScopedHandle done;
+};
+
+DWORD WINAPI RunJudgeJob(LPVOID param) {
+  std::unique_ptr<std::shared_ptr<JudgeJob>> owner(static_cast<std::shared_ptr<JudgeJob>*>(param));
+  JudgeJob& job = **owner;
+  job.verdict = BuildAndJudge(job.chain, job.host, true, job.retrievalMs);
+  ::SetEvent(job.done.Get());
+  return 0;
+}
+
+}  // namespace
+
+ChainVerdict JudgeServerChain(const std::vector<std::string>& derChain, const std::string& host, DWORD budgetMs) {
+  ChainVerdict refused;
+  refused.policyError = static_cast<DWORD>(CERT_E_CHAINING);
+  if (derChain.empty() || derChain.size() > kMaxChainCertificates || host.empty()) return refused;
+  if (budgetMs == 0) return BuildAndJudge(derChain, host, false, 0);
+
+  auto job = std::make_shared<JudgeJob>();
+  job->chain = derChain;
+  job->host = host;
+  job->retrievalMs = std::min(budgetMs, kUrlRetrievalTimeoutMs);
+  job->done.Reset(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
+  if (!job->done) return BuildAndJudge(derChain, host, true, job->retrievalMs);
+  auto* param = new std::shared_ptr<JudgeJob>(job);
+  HANDLE thread = ::CreateThread(nullptr, 0, RunJudgeJob, param, 0, nullptr);
+  if (!thread) {
+    delete param;
+    return BuildAndJudge(derChain, host, true, job->retrievalMs);
+  }
+  ::CloseHandle(thread);
+  if (::WaitForSingleObject(job->done.Get(), std::min(budgetMs, kChainEngineWaitMs)) == WAIT_OBJECT_0)
+    return job->verdict;
+  // Revocation could not be learned in time: it counts as unknown, as an offline server does.
+  return BuildAndJudge(derChain, host, false, 0);
+}
+
+TransferBounds BoundsForTransfer(void* curl, DWORD totalMs, DWORD connectMs) {
+  TransferBounds bounds;
+  bounds.curl = curl;
+  bounds.totalMs = totalMs;
+  bounds.connectMs = connectMs;
+  bounds.startTick = GetTickCount64();
+  bounds.connectionTick = bounds.startTick;
+  return bounds;
+}
+
 // Each connection has its own SSL_CTX (libcurl makes one per connection), so the verification
-// callback and its CURL handle belong to this transfer alone.
-int AttachTrustStore(void* curl, void* sslContext, void*) {
+// callback and its bounds belong to this transfer alone.
+int AttachTrustStore(void* curl, void* sslContext, void* userdata) {
+  auto* bounds = static_cast<TransferBounds*>(userdata);
+  if (!bounds || bounds->curl != curl) return CURLE_SSL_CERTPROBLEM;
+  // The TLS set-up of a new connection: its limit runs from the start of its connect, which
+  // libcurl has timed from the start of this request.
+  bounds->connectionTick = GetTickCount64();
+  curl_off_t connectUs = 0;
+  if (curl_easy_getinfo(static_cast<CURL*>(curl), CURLINFO_CONNECT_TIME_T, &connectUs) == CURLE_OK && connectUs > 0)
+    bounds->connectionTick -= std::min<ULONGLONG>(static_cast<ULONGLONG>(connectUs) / 1000, bounds->connectionTick);
   auto* context = static_cast<SSL_CTX*>(sslContext);
-  SSL_CTX_set_cert_verify_callback(context, VerifyServerChain, curl);
+  SSL_CTX_set_cert_verify_callback(context, VerifyServerChain, bounds);
 #ifdef QV_TEST_CA_FILE
   X509_STORE* store = SSL_CTX_get_cert_store(context);
   if (!store) return CURLE_SSL_CACERT_BADFILE;

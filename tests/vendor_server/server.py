@@ -95,7 +95,7 @@ def full_length_ecdsa_signature(path):
     return sizes == [32, 32]
 
 
-def make_certificates(state, crl_origin, hostnames=()):
+def make_certificates(state, crl_origin, hostnames=(), stalled_origin=None):
     """A trusted CA with a certificate for 127.0.0.1/localhost (and `hostnames`), a second,
     untrusted chain, and the platform hierarchy (below)."""
     ext = os.path.join(state, "server.ext")
@@ -122,23 +122,29 @@ def make_certificates(state, crl_origin, hostnames=()):
         run("req", *ec, "-keyout", prefix + "server.key", "-out", prefix + "server.csr", "-subj", "/CN=127.0.0.1")
         run("x509", "-req", "-in", prefix + "server.csr", "-CA", prefix + "ca.pem", "-CAkey", prefix + "ca.key",
             "-CAcreateserial", "-out", prefix + "server.pem", "-days", "30", "-extfile", "server.ext")
-    make_platform_certificates(state, crl_origin, run, ec)
+    make_platform_certificates(state, crl_origin, stalled_origin or crl_origin, run, ec)
 
 
 # The platform hierarchy: a root that only the platform's chain engine is given (the folder
 # platform-roots/ holds it, for a test to mount over /etc/ssl/certs), an intermediate, and one
 # server certificate per case. Each platform-KIND.pem is the chain a listener sends.
+# Revocation: "" none named, "revoked" on the list the plain listener serves, "stalled" a list
+# on the silent listener, which accepts and never answers. Each stalled leaf names a list of its
+# own under a path new at every server start: Wine remembers a list it failed to fetch.
 PLATFORM_LEAVES = {
-    # kind: (subject, subjectAltName, validity arguments of `openssl ca`, revoked)
-    "platform": ("127.0.0.1", "IP:127.0.0.1,DNS:localhost", ["-days", "30"], False),
+    # kind: (subject, subjectAltName, validity arguments of `openssl ca`, revocation)
+    "platform": ("127.0.0.1", "IP:127.0.0.1,DNS:localhost", ["-days", "30"], ""),
     "platform-expired": ("127.0.0.1", "IP:127.0.0.1,DNS:localhost",
-                         ["-startdate", "20200101000000Z", "-enddate", "20200201000000Z"], False),
-    "platform-misnamed": ("other.example", "DNS:other.example", ["-days", "30"], False),
-    "platform-revoked": ("127.0.0.1", "IP:127.0.0.1,DNS:localhost", ["-days", "30"], True),
+                         ["-startdate", "20200101000000Z", "-enddate", "20200201000000Z"], ""),
+    "platform-misnamed": ("other.example", "DNS:other.example", ["-days", "30"], ""),
+    "platform-revoked": ("127.0.0.1", "IP:127.0.0.1,DNS:localhost", ["-days", "30"], "revoked"),
+    "platform-stalled-get": ("127.0.0.1", "IP:127.0.0.1,DNS:localhost", ["-days", "30"], "stalled"),
+    "platform-stalled-download": ("127.0.0.1", "IP:127.0.0.1,DNS:localhost", ["-days", "30"], "stalled"),
+    "platform-stalled-judge": ("127.0.0.1", "IP:127.0.0.1,DNS:localhost", ["-days", "30"], "stalled"),
 }
 
 
-def make_platform_certificates(state, crl_origin, run, ec):
+def make_platform_certificates(state, crl_origin, stalled_origin, run, ec):
     folder = os.path.join(state, "platform-ca")
     shutil.rmtree(folder, ignore_errors=True)
     os.makedirs(os.path.join(folder, "newcerts"))
@@ -167,13 +173,17 @@ def make_platform_certificates(state, crl_origin, run, ec):
         "-days", "30", "-extfile", "platform-ca/intermediate.ext")
     with open(os.path.join(folder, "intermediate.pem")) as f:
         intermediate = f.read()
-    for kind, (subject, names, validity, revoked) in PLATFORM_LEAVES.items():
+    run_token = os.urandom(8).hex()
+    for kind, (subject, names, validity, revocation) in PLATFORM_LEAVES.items():
+        revoked = revocation == "revoked"
         leaf_ext = os.path.join(folder, kind + ".ext")
         with open(leaf_ext, "w") as f:
             f.write("subjectAltName=%s\nbasicConstraints=CA:FALSE\nkeyUsage=critical,digitalSignature\n"
                     "extendedKeyUsage=serverAuth\nauthorityKeyIdentifier=keyid\n" % names)
             if revoked:
                 f.write("crlDistributionPoints=URI:%s/crl/platform.crl\n" % crl_origin)
+            elif revocation == "stalled":
+                f.write("crlDistributionPoints=URI:%s/crl/%s-%s.crl\n" % (stalled_origin, run_token, kind))
         run("req", *ec, "-keyout", kind + ".key", "-out", "platform-ca/%s.csr" % kind, "-subj", "/CN=" + subject)
         run("ca", "-config", config, "-batch", "-notext", "-in", "platform-ca/%s.csr" % kind,
             "-out", "platform-ca/%s.pem" % kind, "-extfile", leaf_ext, *validity)
@@ -633,8 +643,12 @@ def serve(args, watch_pid, ready_fd):
     state = State(state_dir, www, args.scenario)
     state.reset(args.scenario)
     plain = PlainServer(("127.0.0.1", 0), state, "plain")
+    silent = socket.socket()
+    silent.bind(("127.0.0.1", 0))
+    silent.listen(64)
     make_certificates(state_dir, "http://127.0.0.1:%d" % plain.server_address[1],
-                      [h for h in (args.hostnames or "").split(",") if h])
+                      [h for h in (args.hostnames or "").split(",") if h],
+                      "http://127.0.0.1:%d" % silent.getsockname()[1])
 
     try:
         main = TlsServer(("127.0.0.1", args.port), tls_context(state_dir, ""), state, "main")
@@ -647,9 +661,6 @@ def serve(args, watch_pid, ready_fd):
     # Chains of the platform hierarchy, one listener each (see PLATFORM_LEAVES).
     platform = {kind: TlsServer(("127.0.0.1", 0), chain_context(state_dir, kind), state, kind)
                 for kind in [*PLATFORM_LEAVES, "platform-partial"]}
-    silent = socket.socket()
-    silent.bind(("127.0.0.1", 0))
-    silent.listen(64)
     proxy = socket.socket()
     proxy.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
     proxy.bind(("127.0.0.1", 0))

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <set>
 #include <thread>
@@ -646,6 +647,38 @@ TEST_F(PlatformTrust, TransfersReachOnlyServersThePlatformTrusts) {
     ++reached;
   }
   EXPECT_EQ(reached, 2);
+}
+
+// A revocation server that accepts and never answers (the server's silent listener, under a
+// list name new at each server start, so no earlier failure is remembered) holds the chain
+// engine for minutes under Wine. The transfer keeps its own limits all the same, and revocation
+// that could not be learned counts as unknown: the server is reached.
+TEST_F(PlatformTrust, ASilentRevocationServerCannotHoldATransfer) {
+  auto origin = [](const char* listener) { return FormatStringA("https://localhost:%d", vendor::Port(listener)); };
+  ForgetRevocationLists();
+  DWORD start = GetTickCount();
+  const ChainVerdict verdict = JudgeServerChain(ChainOf("platform-stalled-judge.pem"), "localhost", 1000);
+  const DWORD judged = GetTickCount() - start;
+  EXPECT_TRUE(verdict.trusted) << FormatStringA("chain %08lx policy %08lx", verdict.chainErrors, verdict.policyError);
+  EXPECT_LT(judged, 1800u) << "a verdict within a 1 s budget";
+
+  ForgetRevocationLists();
+  std::string body;
+  start = GetTickCount();
+  EXPECT_EQ(HttpTransfer().HttpGet(origin("platform-stalled-get") + "/test/bytes/10", body), CURLE_OK);
+  const DWORD got = GetTickCount() - start;
+  EXPECT_EQ(body, "0123456789");
+  EXPECT_LE(got, 2300u) << "a GET keeps its 2 s";
+
+  ForgetRevocationLists();
+  const std::string file = TempFile("qv_net_stalled_crl.bin");
+  start = GetTickCount();
+  EXPECT_EQ(HttpTransfer().HttpDownload(origin("platform-stalled-download") + "/test/bytes/12", file), CURLE_OK);
+  const DWORD downloaded = GetTickCount() - start;
+  EXPECT_EQ(ReadFileText(file), "012345678901");
+  EXPECT_LT(downloaded, 30000u) << "a download's connection keeps its 30 s";
+  DeleteFileA(file.c_str());
+  std::printf("silent revocation server: verdict %lu ms, GET %lu ms, download %lu ms\n", judged, got, downloaded);
 }
 
 // --- statistics ----------------------------------------------------------------------------
