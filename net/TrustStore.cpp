@@ -97,14 +97,14 @@ bool TestCaFileTrusts(X509_STORE_CTX* context, const std::string& host) {
 }
 #endif
 
-// What is left of the transfer's limits for judging the chain now. Each limit keeps a quarter
+// What is left of the transfer's limits for judging the chain now. Each limit keeps half
 // of itself for the rest of the handshake and the request; 0 when nothing is left.
 DWORD HandshakeBudget(const TransferBounds& bounds) {
   const ULONGLONG now = GetTickCount64();
   LONGLONG left = kChainEngineWaitMs;
   auto keep = [&](ULONGLONG from, DWORD limitMs) {
     if (limitMs == 0) return;
-    const LONGLONG until = static_cast<LONGLONG>(from + limitMs - limitMs / 4);
+    const LONGLONG until = static_cast<LONGLONG>(from + limitMs - limitMs / 2);
     left = std::min(left, until - static_cast<LONGLONG>(now));
   };
   keep(bounds.startTick, bounds.totalMs);
