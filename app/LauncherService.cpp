@@ -4,13 +4,10 @@
 
 #include <cwctype>
 
-#include "core/ConfigFile.h"
 #include "core/ScopedHandle.h"
 #include "core/SysUtil.h"
 
 namespace {
-constexpr size_t kMaxBinaryPath = 259;  // a 260-character buffer with its terminator
-
 bool StartBootRepairProcess(const std::wstring& exePath, ScopedHandle& process) {
   std::wstring command = QuotedCommandLine(exePath, L"runhide");
   STARTUPINFOW startup{};
@@ -88,59 +85,6 @@ void WINAPI LauncherMain(DWORD, LPWSTR*) {
   ReportStatus(SERVICE_STOPPED);
 }
 }  // namespace
-
-std::wstring LauncherBinaryPath(const std::wstring& exePath) { return QuotedCommandLine(exePath, L"-runservice"); }
-
-bool LauncherServiceExists(ServiceControl& sc) {
-  ScopedServiceHandle manager(sc, sc.OpenManager());
-  if (!manager) return false;
-  ScopedServiceHandle service(sc, sc.Open(manager.Get(), kLauncherServiceName));
-  return static_cast<bool>(service);
-}
-
-int CreateLauncherService(ServiceControl& sc) {
-  wchar_t path[MAX_PATH] = {};
-  DWORD length = ::GetModuleFileNameW(nullptr, path, MAX_PATH);
-  if (length == 0 || length >= MAX_PATH) return 1;
-  return CreateLauncherServiceFor(path, sc);
-}
-
-int CreateLauncherServiceFor(const std::wstring& exePath, ServiceControl& sc) {
-  ScopedServiceHandle manager(sc, sc.OpenManager());
-  if (!manager) return 1;
-  ServiceRegistration reg;
-  reg.name = kLauncherServiceName;
-  reg.displayName = kLauncherServiceName;
-  reg.binaryPath = LauncherBinaryPath(exePath);
-  if (reg.binaryPath.size() > kMaxBinaryPath) return 1;
-  ScopedServiceHandle service(sc, sc.Create(manager.Get(), reg));
-  return service ? 0 : 1;
-}
-
-int DeleteLauncherService(ServiceControl& sc) {
-  ScopedServiceHandle manager(sc, sc.OpenManager());
-  if (!manager) return 1;
-  ScopedServiceHandle service(sc, sc.Open(manager.Get(), kLauncherServiceName));
-  if (!service) return 1;
-  return sc.Delete(service.Get()) ? 0 : 1;
-}
-
-void StopAndDeleteLauncherService(SC_HANDLE manager) { StopAndDeleteLauncherService(manager, SystemServiceControl()); }
-
-void StopAndDeleteLauncherService(ServiceHandle manager, ServiceControl& sc) {
-  ScopedServiceHandle service(sc, sc.Open(manager, kLauncherServiceName));
-  if (!service) return;
-  uint32_t state = 0;
-  if (sc.QueryState(service.Get(), state) && state != svc::kStopped) sc.Stop(service.Get());
-  // The manager removes the entry once the service has stopped.
-  sc.Delete(service.Get());
-}
-
-void SetStartupRepair(bool enabled) {
-  DeleteLauncherService();
-  if (enabled) CreateLauncherService();
-  WriteSetting("checked", enabled ? "1" : "0");
-}
 
 bool RunBootRepairAndWait(const std::wstring& exePath) {
   ScopedHandle process;

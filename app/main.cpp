@@ -44,8 +44,33 @@ void RunRemoveService() {
 #endif
 }
 
+// One main window per session: every interactive launch holds this mutex for its lifetime.
+constexpr const wchar_t* kMainWindowMutex = L"Local\\QuorvaneMainWindow";
+// A first instance may hold the mutex before its window exists; this long a second one looks.
+constexpr DWORD kFirstWindowWaitMs = 10000;
+constexpr DWORD kFirstWindowPollMs = 50;
+
+// The first instance's main window ("ToolWnd", titled "Quorvane"), brought to the front. It
+// may still be building its window, so it is looked for a while. A hidden one is left hidden:
+// its program is busy with a download that ends it.
+void BringFirstMainWindowToFront() {
+  const DWORD start = ::GetTickCount();
+  HWND window = nullptr;
+  while (!(window = ::FindWindowW(L"ToolWnd", L"Quorvane")) && ::GetTickCount() - start < kFirstWindowWaitMs)
+    ::Sleep(kFirstWindowPollMs);
+  if (!window || !::IsWindowVisible(window)) return;
+  if (::IsIconic(window)) ::ShowWindow(window, SW_RESTORE);
+  ::SetForegroundWindow(window);
+}
+
 void RunInteractive() {
 #ifdef QV_HAVE_TOOLWND
+  // Never closed: the process keeps it until it ends, however it ends.
+  HANDLE instance = ::CreateMutexW(nullptr, FALSE, kMainWindowMutex);
+  if (instance && ::GetLastError() == ERROR_ALREADY_EXISTS) {
+    BringFirstMainWindowToFront();
+    return;
+  }
   // Never deleted explicitly: the process ends after the loop, and GoOfficialNet may end it
   // from inside the window.
   CToolWnd* window = new CToolWnd();

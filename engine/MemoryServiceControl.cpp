@@ -136,6 +136,13 @@ bool MemoryServiceControl::Delete(ServiceHandle service) {
   return true;
 }
 
+bool MemoryServiceControl::IsMarkedForDelete(ServiceHandle service) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  std::string name;
+  MemoryService* s = Lookup(service, name);
+  return s && s->markedForDelete;
+}
+
 void MemoryServiceControl::Close(ServiceHandle handle) {
   std::lock_guard<std::mutex> lock(mutex_);
   handles_.erase(reinterpret_cast<uintptr_t>(handle));

@@ -43,6 +43,7 @@ class MemoryServiceControl : public ServiceControl {
   bool Start(ServiceHandle service) override;
   bool Stop(ServiceHandle service) override;
   bool Delete(ServiceHandle service) override;
+  bool IsMarkedForDelete(ServiceHandle service) override;
   void Close(ServiceHandle handle) override;
 
  private:

@@ -61,6 +61,9 @@ class ServiceControl {
   // SERVICE_CONTROL_STOP; does not wait for the service to stop.
   virtual bool Stop(ServiceHandle service) = 0;
   virtual bool Delete(ServiceHandle service) = 0;
+  // True when the service is already deleted and stays only until it stops: the manager then
+  // refuses every change of its configuration, and a new service of its name.
+  virtual bool IsMarkedForDelete(ServiceHandle service) = 0;
   virtual void Close(ServiceHandle handle) = 0;
 };
 

@@ -45,6 +45,14 @@ class Win32ServiceControl : public ServiceControl {
     return ::ControlService(Sc(service), SERVICE_CONTROL_STOP, &status) != FALSE;
   }
   bool Delete(ServiceHandle service) override { return ::DeleteService(Sc(service)) != FALSE; }
+  bool IsMarkedForDelete(ServiceHandle service) override {
+    // A change that changes nothing: the manager answers it with this error alone for a
+    // service marked for deletion.
+    if (::ChangeServiceConfigW(Sc(service), SERVICE_NO_CHANGE, SERVICE_NO_CHANGE, SERVICE_NO_CHANGE, nullptr,
+                               nullptr, nullptr, nullptr, nullptr, nullptr, nullptr))
+      return false;
+    return ::GetLastError() == ERROR_SERVICE_MARKED_FOR_DELETE;
+  }
   void Close(ServiceHandle handle) override {
     DWORD error = ::GetLastError();
     ::CloseServiceHandle(Sc(handle));

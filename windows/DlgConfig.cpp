@@ -6,13 +6,10 @@
 #include "core/StrUtil.h"
 #include "core/SysUtil.h"
 #include "core/ToolContext.h"
+#include "engine/LauncherRegistration.h"
 #include "net/Endpoints.h"
 #include "net/Statistics.h"
 #include "net/ToolConfig.h"
-
-#ifdef QV_HAVE_LAUNCHER
-#include "app/LauncherService.h"
-#endif
 
 using namespace DuiLib;
 
@@ -30,21 +27,6 @@ std::vector<CDlgConfig*>& Dialogs() {
   return dialogs;
 }
 
-bool StartupRepairRegistered() {
-#ifdef QV_HAVE_LAUNCHER
-  return LauncherServiceExists();
-#else
-  return false;
-#endif
-}
-
-void SwitchStartupRepair(bool enabled) {
-#ifdef QV_HAVE_LAUNCHER
-  SetStartupRepair(enabled);
-#else
-  (void)enabled;
-#endif
-}
 }  // namespace
 
 CDlgConfig* CDlgConfig::Open(HWND owner, int page, const wchar_t* checkBox) {
@@ -132,8 +114,9 @@ const std::vector<CDlgConfig*>& CDlgConfig::OpenDialogs() { return Dialogs(); }
 
 void CDlgConfig::ApplyChoice() {
   const bool wanted = activeCheck_ && activeCheck_->IsSelected();
+  // A launcher only marked for deletion still opens, but will not start again: it counts as off.
   if (wanted == StartupRepairRegistered()) return;
-  SwitchStartupRepair(wanted);
+  SetStartupRepair(wanted);
   // The report thread gets copies; the dialog may be gone before it ends.
   ReportArgs args;
   args.version = version_;

@@ -7,6 +7,7 @@
 #include <objbase.h>
 #include <tlhelp32.h>
 
+#include <cstdio>
 #include <memory>
 #include <set>
 #include <string>
@@ -15,9 +16,10 @@
 #include "core/ConfigFile.h"
 #include "core/StrUtil.h"
 #include "core/SysUtil.h"
-#include "app/LauncherService.h"
+#include "engine/LauncherRegistration.h"
 #include "engine/MemoryServiceControl.h"
 #include "tests/wine/VendorServerClient.h"
+#include "tests/wine/engine_wine_util.h"
 #include "tests/wine/ui_driver.h"
 #include "windows/DlgConfig.h"
 #include "windows/ToolWnd.h"
@@ -619,6 +621,83 @@ TEST_F(SettingsDialogTest, TwoDialogsApplyTheirStatesInTurn) {
   EXPECT_FALSE(LauncherServiceExists());
   EXPECT_EQ(ReadSetting("checked"), "0");
   EXPECT_EQ(ReportsAfter(threads), (std::vector<std::string>{"1", "0"}));
+}
+
+// --- the start-up setting while QuorvaneSvr runs its boot pass -----------------------------
+
+// What the service manager does at system start: the launcher starts and runs the boot pass,
+// which settles for 30 s after making the companion service run.
+bool StartLauncherService() {
+  SC_HANDLE manager = ::OpenSCManagerW(nullptr, nullptr, SC_MANAGER_ALL_ACCESS);
+  SC_HANDLE service = manager ? ::OpenServiceW(manager, kLauncherServiceName, SERVICE_ALL_ACCESS) : nullptr;
+  bool started = service && ::StartServiceW(service, 0, nullptr);
+  if (service) ::CloseServiceHandle(service);
+  if (manager) ::CloseServiceHandle(manager);
+  return started;
+}
+
+// The running Quorvane.exe processes: the launchers and their boot passes.
+int QuorvaneProcesses() {
+  int count = 0;
+  HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return 0;
+  PROCESSENTRY32W entry{};
+  entry.dwSize = sizeof(entry);
+  for (BOOL more = ::Process32FirstW(snapshot, &entry); more; more = ::Process32NextW(snapshot, &entry))
+    count += _wcsicmp(entry.szExeFile, L"Quorvane.exe") == 0;
+  ::CloseHandle(snapshot);
+  return count;
+}
+
+// Both stories of a confirm during the boot pass, on one pass of the real launcher: the setting
+// and the registration say what the next system start will do, also once the pass has ended.
+TEST_F(SettingsDialogTest, ConfirmDuringTheBootPassKeepsStartUpRepairOn) {
+  ASSERT_TRUE(enginetest::RegisterCompanion(QV_BRENWICK_FIXTURE, L"run", SERVICE_DISABLED, false));
+  ASSERT_EQ(CreateLauncherServiceFor(QV_APP_EXE, SystemServiceControl()), 0);
+  WriteSetting("checked", "1");
+  ASSERT_TRUE(StartLauncherService()) << ::GetLastError();
+  ASSERT_TRUE(enginetest::WaitForCompanionState(SERVICE_RUNNING, 20000)) << "the pass has repaired and settles";
+
+  // Switching on while the launcher runs: its delete only marks it; the new one must wait.
+  DWORD start = ::GetTickCount();
+  SetStartupRepair(true);
+  const DWORD switchedOn = ::GetTickCount() - start;
+  EXPECT_TRUE(StartupRepairRegistered());
+  EXPECT_EQ(ReadSetting("checked"), "1");
+  EXPECT_LT(switchedOn, kMarkedLauncherWaitMs);
+  std::printf("switched on while the launcher ran: %lu ms\n", switchedOn);
+
+  // Off in one dialog, on in the next, while the launcher (started again) runs. This test
+  // program registered itself; the service manager must start Quorvane.exe.
+  ASSERT_EQ(DeleteLauncherService(), 0);
+  ASSERT_EQ(CreateLauncherServiceFor(QV_APP_EXE, SystemServiceControl()), 0);
+  ASSERT_TRUE(StartLauncherService()) << ::GetLastError();
+  CDlgConfig* dialog = Open();
+  ASSERT_NE(dialog, nullptr);
+  ClickIn(dialog, L"autoRun");
+  ClickIn(dialog, L"ok");
+  ASSERT_TRUE(PumpUntil([] { return CDlgConfig::OpenDialogs().empty(); }, 3000));
+  EXPECT_TRUE(LauncherServiceExists()) << "marked for deletion, still running";
+  EXPECT_FALSE(StartupRepairRegistered());
+  EXPECT_EQ(ReadSetting("checked"), "0");
+  dialog = Open();
+  ASSERT_NE(dialog, nullptr);
+  start = ::GetTickCount();
+  ClickIn(dialog, L"ok");
+  ASSERT_TRUE(PumpUntil([] { return CDlgConfig::OpenDialogs().empty(); }, 15000));
+  const DWORD confirmedOn = ::GetTickCount() - start;
+  EXPECT_TRUE(StartupRepairRegistered());
+  EXPECT_EQ(ReadSetting("checked"), "1");
+  std::printf("off, then on in a new dialog: the second confirm took %lu ms\n", confirmedOn);
+
+  // After the passes: still registered, still on.
+  start = ::GetTickCount();
+  EXPECT_TRUE(PumpUntil([] { return QuorvaneProcesses() == 0; }, 90000)) << "the boot passes end";
+  const DWORD passesLeft = ::GetTickCount() - start;
+  EXPECT_TRUE(StartupRepairRegistered());
+  EXPECT_EQ(ReadSetting("checked"), "1");
+  std::printf("the boot passes ended %lu ms later; still registered\n", passesLeft);
+  enginetest::RemoveCompanion();
 }
 
 TEST_F(SettingsDialogTest, RegionQueryShowsTheConfiguredAddress) {
