@@ -445,6 +445,61 @@ TEST_F(ServerTest, RunModesOfTheExecutableEndWithExitCodeZero) {
   EXPECT_FALSE(LauncherServiceExists());
 }
 
+// Every top-level main window ("ToolWnd") on the screen.
+int MainWindowCount() {
+  int count = 0;
+  for (HWND w = FindWindowExW(nullptr, nullptr, L"ToolWnd", nullptr); w; w = FindWindowExW(nullptr, w, L"ToolWnd", nullptr))
+    ++count;
+  return count;
+}
+
+// One main window: a second interactive launch brings the first one to the front and ends
+// with 0; the words of the service and the boot pass are never held up by an open window.
+TEST_F(ServerTest, ASecondLaunchBringsTheFirstWindowToTheFront) {
+  RemoveCompanion();  // the boot pass then ends as soon as its start report is done
+  DeleteLauncherService();
+  std::wstring command = QuotedCommandLine(QV_APP_EXE, L"");
+  STARTUPINFOW startup{};
+  startup.cb = sizeof(startup);
+  PROCESS_INFORMATION first{};
+  ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &first));
+  HWND window = nullptr;
+  for (int i = 0; i < 300 && !(window = FindProcessWindow(first.dwProcessId)); ++i) Sleep(100);
+  ASSERT_NE(window, nullptr);
+  for (int i = 0; i < 100 && vendor::Reports().empty(); ++i) Sleep(100);  // its "active" report
+  ShowWindow(window, SW_MINIMIZE);
+  ASSERT_TRUE(IsIconic(window));
+
+  struct Case {
+    const wchar_t* words;
+    std::vector<std::string> reports;
+  };
+  const Case cases[] = {
+      {L"", {}},  // the second interactive launch: no window of its own, no "active" report
+      {L"UninstallServ", {}},
+      {L"runhide", {"boot"}},
+      {L"runservice", {"boot"}},
+  };
+  for (const Case& c : cases) {
+    vendor::Reset("normal");
+    const DWORD start = GetTickCount();
+    EXPECT_EQ(RunApp(c.words, 20000), 0u) << WideToAnsi(c.words);
+    std::printf("\"%ls\" beside an open main window: %lu ms\n", c.words, GetTickCount() - start);
+    EXPECT_EQ(ReportActions(), c.reports) << WideToAnsi(c.words);
+  }
+  EXPECT_FALSE(IsIconic(window)) << "restored";
+  EXPECT_EQ(GetForegroundWindow(), window) << "in front";
+  EXPECT_EQ(MainWindowCount(), 1);
+
+  PostMessageW(window, WM_CLOSE, 0, 0);
+  DWORD code = 998;
+  if (WaitForSingleObject(first.hProcess, 20000) == WAIT_OBJECT_0) GetExitCodeProcess(first.hProcess, &code);
+  else TerminateProcess(first.hProcess, 1);
+  EXPECT_EQ(code, 0u);
+  CloseHandle(first.hThread);
+  CloseHandle(first.hProcess);
+}
+
 TEST_F(ServerTest, OfficialDownloadRunsEveryInstallerReportsAndExits) {
   InstallFlash(L"FlashPlayerPepper", L"25.0.0.1");
   SetEnvironmentVariableW(L"QV_FLASH_INSTALL_VERSION", L"32.0.0.171");
