@@ -61,6 +61,11 @@ class CQuorvanePlugBaseWnd : public DuiLib::WindowImplBase, public IPlugWindow {
   DuiLib::CControlUI* progressLabel_ = nullptr;
   DuiLib::CProgressUI* progressBar_ = nullptr;
 
+  // A close through the system or the close button: runs the close button's function, or
+  // refuses while files are written or removed, or, during a wait, closes the window and lets
+  // the close button's function run when the wait has ended.
+  void OnCloseRequest();
+
   // Selects page 1 and starts the counting timer (the installing/uninstalling page message).
   void ShowWorkingPage();
   void OnProgressTick();
