@@ -88,11 +88,13 @@ void CQuorvanePlugBaseWnd::OnCloseRequest() {
     RunWizardScript(closeAddress); // may destroy this object
     return;
   }
-  // While files are written or removed, the installer cannot stop halfway: refused.
+  // While files are written or removed, the installer cannot stop halfway: refused. A modal
+  // dialog of the running function (the folder chooser) has disabled the wizard: it is closed
+  // first, as in any program.
   if (tab_ != nullptr && tab_->GetCurSel() == 1) return;
-  // Otherwise the running function is a wait (for the program to close, or the folder
-  // chooser): the window goes now, the function sees it gone and returns, and then the close
-  // button's function ends the installer.
+  if (!::IsWindowEnabled(GetHWND())) return;
+  // Otherwise the running function waits for a running program to close: the window goes now,
+  // the wait sees it gone and returns, and then the close button's function ends the installer.
   CloseAfterRunningScript(closeAddress);
   ::DestroyWindow(GetHWND()); // deletes this object
 }
