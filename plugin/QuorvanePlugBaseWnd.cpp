@@ -76,7 +76,9 @@ void CQuorvanePlugBaseWnd::OnNotification(DuiLib::NotifyRecord& msg) {
     bool wasEnabled = sender->IsEnabled();
     sender->SetEnabled(false);
     RunWizardScript(bound->second);
-    if (CurrentWindow() == this && ::IsWindow(hwnd) && wasEnabled) sender->SetEnabled(true);
+    if (CurrentWindow() == this && ::IsWindow(hwnd) && wasEnabled && MayEnableAfterScript(sender)) {
+      sender->SetEnabled(true);
+    }
     return;
   }
   OnClick(msg);

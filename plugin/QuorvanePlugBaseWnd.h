@@ -50,6 +50,11 @@ class CQuorvanePlugBaseWnd : public DuiLib::WindowImplBase, public IPlugWindow {
   virtual bool FindRequiredControls() = 0;
   // The progress label's format with its one %d.
   virtual const wchar_t* ProgressFormat() const = 0;
+  // Whether a control disabled while its script function ran may be enabled again now.
+  virtual bool MayEnableAfterScript(DuiLib::CControlUI* control) {
+    (void)control;
+    return true;
+  }
   // Clicks a window handles before the bindings; true when handled.
   virtual bool OnOwnClick(DuiLib::NotifyRecord& msg) {
     (void)msg;
