@@ -39,6 +39,22 @@ function(qv_delay_load target)
         message(FATAL_ERROR "qv_delay_load: cmake/delaylib.sh failed for ${lib}")
       endif()
     endif()
+    if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+      # The x86 linker drops an import library's call stub when nothing names the stub's own
+      # symbol (_Name@N) before the member is read, as when every call goes through __imp_.
+      # A delay import's stub is what loads the function, so without it the call jumps to 0:
+      # each function the program imports (the reviewed list) is named up front.
+      file(STRINGS ${dir}/lib${lib}_delay.def exports)
+      file(STRINGS ${CMAKE_SOURCE_DIR}/tests/release/windows7_imports.txt used REGEX "^${lib}\\.dll!")
+      foreach(entry IN LISTS used)
+        string(REGEX REPLACE "^[^!]*!" "" name "${entry}")
+        list(FILTER exports INCLUDE REGEX "^${name}(@[0-9]+)?$")
+        foreach(export IN LISTS exports)
+          target_link_options(${target} PRIVATE "LINKER:-u,_${export}")
+        endforeach()
+        file(STRINGS ${dir}/lib${lib}_delay.def exports)
+      endforeach()
+    endif()
     set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${delaylib})
     file(WRITE ${dir}/lib${lib}.a.tmp "INPUT(\"${delaylib}\" \"${original}\")\n")
     file(COPY_FILE ${dir}/lib${lib}.a.tmp ${dir}/lib${lib}.a ONLY_IF_DIFFERENT)

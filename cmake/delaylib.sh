@@ -49,4 +49,5 @@ if [ -s static ]; then
 fi
 "$triple-ranlib" -D "$lib"
 mv "$lib" "$output.tmp"
+cp exports.def "${output%.a}.def"
 mv "$output.tmp" "$output"

@@ -30,4 +30,6 @@ check "subsystem version 6.1 (Windows 7)" test "$(python3 "$here/pe_imports.py" 
 unlisted=$(python3 "$here/pe_imports.py" "$exe" | LC_ALL=C comm -23 - <(LC_ALL=C sort "$here/windows7_imports.txt"))
 [ -z "$unlisted" ] || printf 'not on windows7_imports.txt: %s\n' $unlisted
 check "every import is one Windows 7 has" test -z "$unlisted"
+# A delay import whose address slot is empty would jump to 0 on its first call.
+check "every delay import has its loading stub" python3 "$here/pe_imports.py" "$exe"
 [ $fails -eq 0 ]

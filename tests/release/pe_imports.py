@@ -2,7 +2,8 @@
 """Lists every function a PE image imports, one "dll!function" a line (dll in lower case),
 plain imports and delay-loaded ones alike, and the image's subsystem version.
 
-    pe_imports.py IMAGE            the import lines, sorted
+    pe_imports.py IMAGE            the import lines, sorted; fails when a delay import's
+                                   address slot is empty (its call would jump to 0)
     pe_imports.py --subsystem IMAGE   "major.minor" of the subsystem version
 
 GNU ld does not fill in the delay-import data directory, so the delay descriptors are found by
@@ -26,6 +27,7 @@ class Image:
         self.subsystem_version = struct.unpack_from("<HH", data, opt + 48)
         dirs = opt + (112 if self.pe32plus else 96)
         self.import_rva = struct.unpack_from("<I", data, dirs + 8)[0]
+        self.stubless = []  # delay imports whose address slot does not lead to a loading stub
         self.sections = []
         for i in range(sections):
             s = opt + opt_size + 40 * i
@@ -89,7 +91,17 @@ class Image:
                 names = self.thunks(int_rva)
                 if names:
                     found += [(dll.decode().lower(), n) for n in names]
+                    self.stubless += [(dll.decode().lower(), n)
+                                      for n, v in zip(names, self.slots(iat, len(names))) if v == 0]
         return found
+
+    def slots(self, rva, count):
+        """The first `count` pointer-sized values at `rva` in the file."""
+        size, fmt = (8, "<Q") if self.pe32plus else (4, "<I")
+        off = self.offset(rva)
+        if off is None:
+            return [0] * count
+        return [struct.unpack_from(fmt, self.data, off + size * i)[0] for i in range(count)]
 
 
 def main(argv):
@@ -103,7 +115,9 @@ def main(argv):
     image = Image(open(argv[1], "rb").read())
     for dll, name in sorted(set(image.plain_imports() + image.delay_imports())):
         print("%s!%s" % (dll, name))
-    return 0
+    for dll, name in image.stubless:
+        print("delay import without a loading stub: %s!%s" % (dll, name), file=sys.stderr)
+    return 1 if image.stubless else 0
 
 
 if __name__ == "__main__":
