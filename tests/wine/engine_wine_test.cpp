@@ -628,7 +628,10 @@ TEST(BootRepair, NetworkDownDoesNotHoldThePass) {
     EXPECT_EQ(g_reportsStarted, 2) << c.name;
     EXPECT_EQ(g_reportsRunning, 0) << c.name;
     EXPECT_EQ(vendor::Reports().size(), 0u) << c.name;
-    EXPECT_FALSE(vendor::Requested("/hm2.gif")) << c.name;
+    // The records were read (they hold this test's own control requests), and hold no report.
+    const auto requests = vendor::Requests();
+    EXPECT_FALSE(requests.empty()) << c.name;
+    for (const auto& request : requests) EXPECT_STRNE(request["path"].GetString(), "/hm2.gif") << c.name;
   }
 }
 

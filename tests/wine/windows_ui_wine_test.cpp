@@ -130,7 +130,7 @@ class ToolWindowTest : public ::testing::Test {
 
   void CloseWindows() {
     for (CDlgConfig* dialog : std::vector<CDlgConfig*>(CDlgConfig::OpenDialogs())) ::DestroyWindow(dialog->GetHWND());
-    ::DestroyWindow(window_->GetHWND());
+    if (window_) ::DestroyWindow(window_->GetHWND());  // none when the set-up stopped early
     uitest::Pump(50);
   }
 
