@@ -132,7 +132,7 @@ class ToolWindowTest : public ::testing::Test {
 
   void CloseWindows() {
     for (CDlgConfig* dialog : std::vector<CDlgConfig*>(CDlgConfig::OpenDialogs())) ::DestroyWindow(dialog->GetHWND());
-    ::DestroyWindow(window_->GetHWND());
+    if (window_) ::DestroyWindow(window_->GetHWND());  // none when the set-up stopped early
     uitest::Pump(50);
   }
 
@@ -254,17 +254,31 @@ TEST_F(ToolWindowTest, CheckResultsFollowWhatTheMachineHas) {
 TEST_F(ToolWindowTest, CancelDuringTheFlashStepShowsTheLoneDownloadRow) {
   InstallPepper(L"20.0.0.1");
   services_.Add(kCompanionServiceName, Companion(svc::kAutoStart, svc::kRunning));
-  // The configuration's answer waits until the test releases it, so the cancel below lands
-  // while it is on its way however slowly this machine runs.
-  ASSERT_TRUE(vendor::SelectScenario("held"));
+  // The check holds once the configuration has come, before the Flash Player step reads it or
+  // the cancel flag, until the cancel below has been clicked: the click lands there however
+  // slowly this machine runs, with no race against the fetch's time limit.
+  HANDLE fetched = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  HANDLE clicked = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  window_->Context().afterConfigFetch = [fetched, clicked] {
+    ::SetEvent(fetched);
+    ::WaitForSingleObject(clicked, kRunLimitMs);
+  };
   ClickOn(L"checkbtn");
   auto* progress = static_cast<CProgressUI*>(C(L"check_progress"));
-  ASSERT_TRUE(PumpUntil([&] { return progress->GetValue() == 33 && vendor::Requested("/config/toolfix"); },
-                        kRunLimitMs));
-  ClickNowOn(L"cancelCheckbtn");
-  EXPECT_EQ(Text(L"checkResult"), "正在取消检测");
-  ASSERT_TRUE(vendor::ReleaseHeld());
+  const bool held = PumpUntil([&] { return ::WaitForSingleObject(fetched, 0) == WAIT_OBJECT_0; }, kRunLimitMs);
+  EXPECT_TRUE(held) << "the check never finished its configuration fetch";
+  if (held) {
+    EXPECT_EQ(progress->GetValue(), 33);
+    EXPECT_TRUE(vendor::Requested("/config/toolfix"));
+    ClickNowOn(L"cancelCheckbtn");
+    EXPECT_EQ(Text(L"checkResult"), "正在取消检测");
+  }
+  ::SetEvent(clicked);
+  ASSERT_TRUE(held);
   ASSERT_TRUE(PumpUntil([&] { return Page() == 2; }, kRunLimitMs));
+  window_->Context().afterConfigFetch = nullptr;
+  ::CloseHandle(fetched);
+  ::CloseHandle(clicked);
 
   EXPECT_EQ(Text(L"checkResult"), "检测已取消");
   EXPECT_EQ(Text(L"checkTip"), "发现以下1个问题");
