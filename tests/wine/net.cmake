@@ -32,5 +32,5 @@ if(WIN32 AND QV_TEST_BUILD AND TEST net_wine_test)
                        FIXTURES_REQUIRED vendor_server RESOURCE_LOCK vendor_server)
   # Its least number of cases, as qv_add_test states it: a filter that matches nothing, or cases
   # that skip because the platform root is missing, count as failed.
-  file(APPEND ${QV_TEST_EXPECTATIONS} "net_platform_trust_wine_test 2\n")
+  file(APPEND ${QV_TEST_EXPECTATIONS} "net_platform_trust_wine_test 3\n")
 endif()
