@@ -169,7 +169,8 @@ demo_walkthrough() {
   mkdir -p "$shots"
   demo_find_window || return 1
   demo_wait_report "$build" active 30 || return 1
-  sleep 0.5
+  # shellcheck disable=SC2086
+  demo_wait_painted "$demo_window" $demo_checkbtn_at || return 1
   demo_screenshot "$shots/1-start.png"
   # shellcheck disable=SC2086
   demo_click $demo_checkbtn_at
