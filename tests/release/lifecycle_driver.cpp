@@ -216,13 +216,23 @@ int InstallingPercent(const std::string& pixels) {
   const int cx = a.right - a.left, cy = a.bottom - a.top;
   COLORREF back = CommonestColour(pixels);
   Ink seen = InkOf(pixels, cx, cy, kProgressTextColor, back);
+  // The 101 texts are drawn once for each backdrop colour met.
+  static std::vector<std::pair<COLORREF, std::vector<Ink>>> drawnFor;
+  auto cached = std::find_if(drawnFor.begin(), drawnFor.end(), [back](const auto& e) { return e.first == back; });
+  if (cached == drawnFor.end()) {
+    std::vector<Ink> inks;
+    for (int n = 0; n <= 100; ++n) {
+      std::wstring text = kInstallingText + std::to_wstring(n) + L"%";
+      inks.push_back(InkOf(DrawnText(text, cx, cy, kProgressTextColor, back, kProgressTextSize), cx, cy,
+                           kProgressTextColor, back));
+    }
+    drawnFor.push_back({back, std::move(inks)});
+    cached = drawnFor.end() - 1;
+  }
   int found = -1;
   double best = kReadsAs;
   for (int n = 0; n <= 100; ++n) {
-    std::wstring text = kInstallingText + std::to_wstring(n) + L"%";
-    Ink drawn = InkOf(DrawnText(text, cx, cy, kProgressTextColor, back, kProgressTextSize), cx, cy,
-                      kProgressTextColor, back);
-    double m = Mismatch(seen, drawn);
+    double m = Mismatch(seen, cached->second[n]);
     if (m <= best) {
       best = m;
       found = n;
@@ -335,6 +345,10 @@ int Install(const std::wstring& installer, const std::wstring& parent, const std
       continue;
     }
     last = area;
+    // Only what the wizard itself shows: the program it starts at its end may open over it.
+    POINT centre = {(kProgressLabel.left + kProgressLabel.right) / 2, (kProgressLabel.top + kProgressLabel.bottom) / 2};
+    ::ClientToScreen(wizard, &centre);
+    if (::GetAncestor(::WindowFromPoint(centre), GA_ROOT) != wizard) continue;
     int percent = InstallingPercent(area);
     // Until the page switches, the area shows the start page.
     if (percent < 0 && seen.empty()) continue;
