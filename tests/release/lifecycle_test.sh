@@ -59,7 +59,11 @@ unsigned_copy "$installer" "$cmpwork/installer.exe"
 data_at() { LC_ALL=C grep -obUaP '\xef\xbe\xad\xdeNullsoftInst' "$1" | head -n 1 | cut -d: -f1; }
 at=$(data_at "$cmpwork/installer.exe")
 [ -n "$at" ] && [ "$at" = "$(data_at "$unsigned/Quorvane-$version.exe")" ] || fail "the installers' data start at different places"
-cmp -n "$at" "$cmpwork/installer.exe" "$unsigned/Quorvane-$version.exe" || fail "the installer's stub is not the reproducible build's"
+# osslsigncode writes the PE checksum that makensis leaves as it is: the stub is compared around it.
+sum_at=$(( $(od -An -tu4 -j 60 -N4 "$cmpwork/installer.exe") + 88 ))
+cmp -n "$sum_at" "$cmpwork/installer.exe" "$unsigned/Quorvane-$version.exe" &&
+  cmp -i $((sum_at + 4)) -n $((at - sum_at - 4)) "$cmpwork/installer.exe" "$unsigned/Quorvane-$version.exe" ||
+  fail "the installer's stub is not the reproducible build's"
 for side in signed unsigned; do
   from=$installer; [ $side = unsigned ] && from=$unsigned/Quorvane-$version.exe
   7zz x -y -o"$cmpwork/$side" "$from" >"$cmpwork/7z-$side.log" 2>&1 || fail "unpacking the $side installer"
