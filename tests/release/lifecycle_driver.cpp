@@ -349,6 +349,9 @@ int Install(const std::wstring& installer, const std::wstring& parent, const std
     POINT centre = {(kProgressLabel.left + kProgressLabel.right) / 2, (kProgressLabel.top + kProgressLabel.bottom) / 2};
     ::ClientToScreen(wizard, &centre);
     if (::GetAncestor(::WindowFromPoint(centre), GA_ROOT) != wizard) continue;
+    // The screenshot first: reading the view takes a while, and the page moves on meanwhile.
+    const std::wstring shot = shots + L"\\install-4-view.png";
+    plughost::SaveWindowPng(wizard, shot);
     int percent = InstallingPercent(area);
     // Until the page switches, the area shows the start page.
     if (percent < 0 && seen.empty()) continue;
@@ -356,12 +359,11 @@ int Install(const std::wstring& installer, const std::wstring& parent, const std
     if (percent < 0 && !::IsWindowVisible(wizard)) break;
     wellRead = wellRead && percent >= 0 && (seen.empty() || percent >= seen.back());
     seen.push_back(percent);
-    if (seen.size() <= 12) {
-      wchar_t name[48];
-      std::swprintf(name, 48, L"install-4-progress-%d", percent);
-      plughost::SaveWindowPng(wizard, shots + L"\\" + name + L".png");
-    }
+    wchar_t name[48];
+    std::swprintf(name, 48, L"\\install-4-progress-%02d-%d.png", static_cast<int>(seen.size()), percent);
+    ::MoveFileExW(shot.c_str(), (shots + name).c_str(), MOVEFILE_REPLACE_EXISTING);
   }
+  ::DeleteFileW((shots + L"\\install-4-view.png").c_str());
   std::wstring views;
   for (int percent : seen) views += L" " + std::to_wstring(percent);
   Check(!seen.empty() && wellRead,

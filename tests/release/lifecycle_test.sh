@@ -40,6 +40,7 @@ cmpwork=$build/lifecycle-compare
 rm -rf "$cmpwork"; mkdir -p "$cmpwork"
 # FILE OUT: FILE without its Authenticode signature, or FILE itself when it has none.
 unsigned_copy() {
+  rm -f "$2" "$2.sig"
   if osslsigncode extract-signature -in "$1" -out "$2.sig" >/dev/null 2>&1; then
     osslsigncode remove-signature -in "$1" -out "$2" >/dev/null || fail "removing the signature of $1"
   else
@@ -51,32 +52,44 @@ for f in Quorvane.exe nsQuorvanePlug.dll; do
   unsigned_copy "$signed/$f" "$cmpwork/$f"
   cmp "$cmpwork/$f" "$unsigned/$f" || fail "$f without its signature is not the reproducible build's"
 done
-# The installer packs signed files, so its compressed data differs from the unsigned one's: the
-# stub up to the installer's data and every file it carries are compared, each without its
-# signature.
-osslsigncode verify -CAfile "$ca_code" -in "$installer" >/dev/null 2>&1 || fail "the installer is not signed"
-unsigned_copy "$installer" "$cmpwork/installer.exe"
+# An installer packs signed files, so its compressed data differs from the unsigned one's: the
+# stub up to the data and every file it carries are compared, each without its signature, and so
+# for the uninstaller inside, which carries the plug-in.
 data_at() { LC_ALL=C grep -obUaP '\xef\xbe\xad\xdeNullsoftInst' "$1" | head -n 1 | cut -d: -f1; }
-at=$(data_at "$cmpwork/installer.exe")
-[ -n "$at" ] && [ "$at" = "$(data_at "$unsigned/Quorvane-$version.exe")" ] || fail "the installers' data start at different places"
-# osslsigncode writes the PE checksum that makensis leaves as it is: the stub is compared around it.
-sum_at=$(( $(od -An -tu4 -j 60 -N4 "$cmpwork/installer.exe") + 88 ))
-cmp -n "$sum_at" "$cmpwork/installer.exe" "$unsigned/Quorvane-$version.exe" &&
-  cmp -i $((sum_at + 4)) -n $((at - sum_at - 4)) "$cmpwork/installer.exe" "$unsigned/Quorvane-$version.exe" ||
-  fail "the installer's stub is not the reproducible build's"
-for side in signed unsigned; do
-  from=$installer; [ $side = unsigned ] && from=$unsigned/Quorvane-$version.exe
-  7zz x -y -o"$cmpwork/$side" "$from" >"$cmpwork/7z-$side.log" 2>&1 || fail "unpacking the $side installer"
-done
-[ "$(cd "$cmpwork/signed" && find . -type f | sort)" = "$(cd "$cmpwork/unsigned" && find . -type f | sort)" ] ||
-  fail "the installers carry different files"
-while read -r f; do
-  unsigned_copy "$cmpwork/signed/$f" "$cmpwork/stripped"
-  cmp "$cmpwork/stripped" "$cmpwork/unsigned/$f" || fail "the installer's $f without its signature is not the reproducible build's"
-  rm -f "$cmpwork/stripped" "$cmpwork/stripped.sig"
-done < <(cd "$cmpwork/signed" && find . -type f | sort)
-for f in Quorvane.exe uninst.exe "\$PLUGINSDIR/nsQuorvanePlug.dll"; do
-  osslsigncode verify -CAfile "$ca_code" -in "$cmpwork/signed/$f" >/dev/null 2>&1 || fail "the installer's $f is not signed"
+same_unsigned() {  # SIGNED UNSIGNED WORK NAME
+  local a=$1 b=$2 w=$3 name=$4 at sum_at f
+  mkdir -p "$w"
+  osslsigncode verify -CAfile "$ca_code" -in "$a" >/dev/null 2>&1 || { echo "$name is not signed"; return 1; }
+  unsigned_copy "$a" "$w/stripped"
+  at=$(data_at "$w/stripped")
+  if [ -z "$at" ]; then
+    cmp "$w/stripped" "$b" || { echo "$name without its signature is not the reproducible build's"; return 1; }
+    return 0
+  fi
+  [ "$at" = "$(data_at "$b")" ] || { echo "$name: the data start at different places"; return 1; }
+  # osslsigncode writes the PE checksum that makensis leaves as it is: the stub is compared around it.
+  sum_at=$(( $(od -An -tu4 -j 60 -N4 "$w/stripped") + 88 ))
+  cmp -n "$sum_at" "$w/stripped" "$b" && cmp -i $((sum_at + 4)) -n $((at - sum_at - 4)) "$w/stripped" "$b" ||
+    { echo "$name: the stub is not the reproducible build's"; return 1; }
+  7zz x -y -o"$w/signed" "$a" >"$w/7z.log" 2>&1 && 7zz x -y -o"$w/unsigned" "$b" >>"$w/7z.log" 2>&1 ||
+    { cat "$w/7z.log"; echo "$name: cannot unpack"; return 1; }
+  [ "$(cd "$w/signed" && find . -type f | sort)" = "$(cd "$w/unsigned" && find . -type f | sort)" ] ||
+    { echo "$name: the signed and the unsigned one carry different files"; return 1; }
+  while read -r f; do
+    rm -f "$w/sig"
+    if osslsigncode extract-signature -in "$w/signed/$f" -out "$w/sig" >/dev/null 2>&1; then
+      same_unsigned "$w/signed/$f" "$w/unsigned/$f" "$w/$(basename "$f").d" "$name: $f" || return 1
+    else
+      cmp "$w/signed/$f" "$w/unsigned/$f" || { echo "$name: $f differs"; return 1; }
+    fi
+  done < <(cd "$w/signed" && find . -type f | sort)
+}
+problem=$(same_unsigned "$installer" "$unsigned/Quorvane-$version.exe" "$cmpwork/installer" "the installer") ||
+  fail "$problem"
+for f in signed/Quorvane.exe signed/uninst.exe "signed/\$PLUGINSDIR/nsQuorvanePlug.dll" \
+    "uninst.exe.d/signed/\$PLUGINSDIR/nsQuorvanePlug.dll"; do
+  osslsigncode verify -CAfile "$ca_code" -in "$cmpwork/installer/$f" >/dev/null 2>&1 ||
+    fail "the installer's $f is not signed"
 done
 ok "the signed release is the reproducible build with signatures: Quorvane.exe, the plug-in, the installer and its files"
 
@@ -144,7 +157,7 @@ cmp -s "$dir/Quorvane.exe" "$signed/Quorvane.exe" || fail "Quorvane.exe is not t
 strings -el "$dir/Quorvane.exe" | grep -qx "$version" || fail "no version resource $version"
 [ -f "$dir/uninst.exe" ] || fail "no uninstaller"
 osslsigncode verify -CAfile "$ca_code" -in "$dir/uninst.exe" >/dev/null 2>&1 || fail "the uninstaller written is not signed"
-cmp -s "$dir/uninst.exe" "$cmpwork/signed/uninst.exe" || fail "the uninstaller written is not the one the installer carries"
+cmp -s "$dir/uninst.exe" "$cmpwork/installer/signed/uninst.exe" || fail "the uninstaller written is not the one the installer carries"
 ok "Quorvane.exe $version and uninst.exe in '$parent_win\\Quorvane'"
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Quorvane'
 reg_value() {  # KEY NAME: the value's data in the 32-bit view, or nothing
