@@ -100,6 +100,17 @@ inline BOOL CALLBACK FindTree(HWND child, LPARAM p) {
   return FALSE;
 }
 
+// The folder chooser's tree once it holds its first item (the chooser fills it after it shows:
+// a selection made before would be lost), or null after ten seconds.
+inline HWND WaitChooserTree(HWND dialog) {
+  for (DWORD end = ::GetTickCount() + 10000; static_cast<int>(::GetTickCount() - end) < 0; ::Sleep(50)) {
+    HWND tree = nullptr;
+    ::EnumChildWindows(dialog, FindTree, reinterpret_cast<LPARAM>(&tree));
+    if (tree != nullptr && ::SendMessageW(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0) != 0) return tree;
+  }
+  return nullptr;
+}
+
 // The text of the selected item of `tree`, a tree view of another process of the same bitness:
 // the item and its text go through `remote`, memory of that process.
 inline std::wstring SelectedItemText(HWND tree, HANDLE process, void* remote) {
@@ -127,33 +138,32 @@ inline std::wstring SelectedItemText(HWND tree, HANDLE process, void* remote) {
 inline bool ChooseFolder(HWND dialog, DWORD pid, const std::wstring& folder) {
   HANDLE process = ::OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE | PROCESS_VM_READ, FALSE, pid);
   if (process == nullptr) return false;
-  const std::wstring leaf = std::filesystem::path(folder).filename().wstring();
+  // The tree names a folder by its last part, a drive by a name that holds "C:".
+  const std::filesystem::path path(folder);
+  const std::wstring leaf = path.has_filename() ? path.filename().wstring() : path.root_name().wstring();
+  auto names = [&](const std::wstring& text) {
+    return path.has_filename() ? _wcsicmp(text.c_str(), leaf.c_str()) == 0
+                               : !leaf.empty() && text.find(leaf) != std::wstring::npos;
+  };
   size_t bytes = std::max((folder.size() + 1) * sizeof(wchar_t), sizeof(TVITEMW) + (MAX_PATH + 1) * sizeof(wchar_t));
   void* remote = ::VirtualAllocEx(process, nullptr, bytes, MEM_COMMIT, PAGE_READWRITE);
   auto within = [](DWORD end) { return static_cast<int>(::GetTickCount() - end) < 0; };
-  // The chooser fills its tree after it shows: select only once the tree has its first item.
-  HWND tree = nullptr;
-  for (DWORD end = ::GetTickCount() + 10000; within(end); ::Sleep(50)) {
-    tree = nullptr;
-    ::EnumChildWindows(dialog, FindTree, reinterpret_cast<LPARAM>(&tree));
-    if (tree != nullptr && ::SendMessageW(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0) != 0) break;
-  }
+  HWND tree = WaitChooserTree(dialog);
   bool ok = remote != nullptr && tree != nullptr &&
             ::WriteProcessMemory(process, remote, folder.c_str(), (folder.size() + 1) * sizeof(wchar_t), nullptr);
   if (ok) {
     ::SendMessageW(dialog, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(remote));
     bool selected = false;
     for (DWORD end = ::GetTickCount() + 10000; !selected && within(end);) {
-      selected = _wcsicmp(SelectedItemText(tree, process, remote).c_str(), leaf.c_str()) == 0;
+      selected = names(SelectedItemText(tree, process, remote));
       if (!selected) ::Sleep(50);
     }
     ok = selected;
   }
-  if (ok) {
-    ::PostMessageW(dialog, WM_COMMAND, IDOK, 0);
-    for (DWORD end = ::GetTickCount() + 10000; ::IsWindow(dialog) && within(end);) ::Sleep(50);
-    ok = !::IsWindow(dialog);
-  }
+  // Not selected: the chooser is cancelled rather than left open.
+  ::PostMessageW(dialog, WM_COMMAND, ok ? IDOK : IDCANCEL, 0);
+  for (DWORD end = ::GetTickCount() + 10000; ::IsWindow(dialog) && within(end);) ::Sleep(50);
+  ok = ok && !::IsWindow(dialog);
   if (remote != nullptr) ::VirtualFreeEx(process, remote, 0, MEM_RELEASE);
   ::CloseHandle(process);
   return ok;
