@@ -307,7 +307,9 @@ leftovers() { comm -13 <(echo "$temp_before") <(ls -A "$temp" | sort) | grep -v 
 left=$(leftovers | grep -v '^~nsu.*\.tmp$')
 [ -z "$left" ] || fail "left in %TEMP% after the uninstall: $left"
 wineboot -r >/dev/null 2>&1
-wineserver -w
+# The restart's renames are done when wineboot returns; the companion service it starts again
+# keeps the prefix up, so this waits for the files, not for the prefix to end.
+for i in $(seq 1 150); do [ -z "$(leftovers)" ] && [ ! -e "$dir" ] && break; sleep 0.2; done
 left=$(leftovers)
 [ -z "$left" ] || fail "left in %TEMP% after a restart: $left"
 [ -e "$dir" ] && fail "the install folder is left after a restart: $(ls -A "$dir" | tr '\n' ' ')"
