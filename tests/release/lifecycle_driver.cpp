@@ -13,6 +13,9 @@
 //                                                  with its exit code
 //   lifecycle_driver hold FILE MS                  keep FILE open with no sharing for MS ms; says
 //                                                  "ok: holding ..." once it is open
+//   lifecycle_driver code COMMANDLINE              start a command line as it is written, wait for
+//                                                  it and print its whole Windows exit code (an
+//                                                  exit status keeps only 8 bits of it)
 //   lifecycle_driver wait-window CLASS PROGRAM X Y MS
 //                                                  wait up to MS ms for a visible window of CLASS
 //                                                  of a process running PROGRAM that has painted
@@ -395,6 +398,12 @@ int Run(const std::wstring& commandLine) {
   return static_cast<int>(code);
 }
 
+int PrintExitCode(const std::wstring& commandLine) {
+  int code = Run(commandLine);
+  std::printf("%lu\n", static_cast<unsigned long>(static_cast<DWORD>(code)));
+  return 0;
+}
+
 int WaitWindow(const std::wstring& windowClass, const std::wstring& program, POINT at, DWORD ms) {
   HWND window = FindVisibleWindow(windowClass.c_str(), 0, ms, program.c_str(), 0);
   Check(window != nullptr && WaitPainted(window, at),
@@ -459,8 +468,10 @@ int Uninstall(const std::wstring& uninstaller, const std::wstring& shots, bool l
     Shot(wizard, shots, L"uninstall-2-finish");
     plughost::Click(wizard, kFinishBtn.x, kFinishBtn.y);
   }
+  // Closed on the page that reports leftovers, the uninstaller says a restart is needed.
+  const DWORD expected = leftovers ? 3010 : 0;
   DWORD code = copy != nullptr ? WaitExit(copy, 60000) : 12345;
-  Check(code == 0, L"the uninstaller ends with exit code " + std::to_wstring(code));
+  Check(code == expected, L"the uninstaller ends with exit code " + std::to_wstring(code));
   if (copy != nullptr) ::CloseHandle(copy);
   return failures == 0 ? 0 : 1;
 }
@@ -475,6 +486,7 @@ int wmain(int argc, wchar_t** argv) {
     return Uninstall(argv[2], argv[3], argc == 5 && std::wstring(argv[4]) == L"leftovers");
   }
   if (command == L"run" && argc == 3) return Run(argv[2]);
+  if (command == L"code" && argc == 3) return PrintExitCode(argv[2]);
   if (command == L"hold" && argc == 4) return Hold(argv[2], static_cast<DWORD>(_wtoi(argv[3])));
   if (command == L"wait-window" && argc == 7) {
     return WaitWindow(argv[2], argv[3], POINT{_wtoi(argv[4]), _wtoi(argv[5])}, static_cast<DWORD>(_wtoi(argv[6])));
