@@ -49,14 +49,25 @@ bool IsOpaqueTruecolourPng(const uint8_t* bytes, size_t size) {
 
 }  // namespace
 
+bool IsDecodableSkinPicture(const uint8_t* bytes, size_t size) {
+  if (bytes == nullptr || size == 0 || size > static_cast<size_t>(INT_MAX)) return false;
+  // The header alone: format, size and sample depth, before anything is allocated. The readers
+  // compiled in carry 8 or 16 bits per sample (the floating-point one is left out), so a
+  // readable header never promises more than 16.
+  int w = 0, h = 0, n = 0;
+  if (!stbi_info_from_memory(bytes, static_cast<int>(size), &w, &h, &n)) return false;
+  return w > 0 && h > 0 && static_cast<int64_t>(w) * h <= kMaxDecodedPixels;
+}
+
 bool DecodeImage(const uint8_t* bytes, size_t size, uint32_t mask, DecodedImage& out) {
   out = DecodedImage{};
   if (bytes == nullptr || size == 0 || size > static_cast<size_t>(INT_MAX)) return false;
+  if (!IsDecodableSkinPicture(bytes, size)) return false;
   const int channels = IsOpaqueTruecolourPng(bytes, size) ? 3 : 4;
   int w = 0, h = 0, file_channels = 0;
   StbPixels decoded;
   decoded.data = stbi_load_from_memory(bytes, static_cast<int>(size), &w, &h, &file_channels, channels);
-  if (decoded.data == nullptr || w <= 0 || h <= 0) return false;
+  if (decoded.data == nullptr || w <= 0 || h <= 0 || static_cast<int64_t>(w) * h > kMaxDecodedPixels) return false;
 
   out.width = w;
   out.height = h;
