@@ -9,6 +9,7 @@
 // scribbled stack (and the heap is filled by the sanitizer), and the two must agree.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -23,7 +24,21 @@ bool ReferenceDecode(const uint8_t* bytes, size_t size, uint32_t mask, DecodedIm
   out = DecodedImage{};
   if (!IsDecodableSkinPicture(bytes, size)) return false;  // refused before decoding
   int w = 0, h = 0, n = 0;
-  stbi_uc* rgba = stbi_load_from_memory(bytes, static_cast<int>(size), &w, &h, &n, 4);
+  stbi_uc* rgba = nullptr;
+  if (size >= 2 && bytes[0] == 'P' && (bytes[1] == '5' || bytes[1] == '6') &&
+      stbi_is_16_bit_from_memory(bytes, static_cast<int>(size))) {
+    // 16-bit PNM: big-endian samples, handed out unswapped; keep each sample's high byte.
+    stbi_us* words = stbi_load_16_from_memory(bytes, static_cast<int>(size), &w, &h, &n, 4);
+    if (words == nullptr) return false;
+    rgba = static_cast<stbi_uc*>(std::malloc(static_cast<size_t>(w) * h * 4));
+    for (size_t i = 0; i < static_cast<size_t>(w) * h * 4; ++i) {
+      const uint16_t big_endian = __builtin_bswap16(words[i]);
+      rgba[i] = static_cast<stbi_uc>(big_endian >> 8);
+    }
+    stbi_image_free(words);
+  } else {
+    rgba = stbi_load_from_memory(bytes, static_cast<int>(size), &w, &h, &n, 4);
+  }
   if (rgba == nullptr) return false;
   if (w <= 0 || h <= 0) {  // a header may claim no rows at all
     stbi_image_free(rgba);
