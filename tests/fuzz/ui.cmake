@@ -5,9 +5,9 @@
 if(NOT WIN32 AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   set(ui_fuzz_core ${CMAKE_SOURCE_DIR}/ui/core)
   set(ui_fuzz_targets
-    "ui_fuzz_markup|markup_fuzz.cpp|markup|20000|AttributeList.cpp,ImageString.cpp,SkinMarkup.cpp,SkinSource.cpp,Utf8.cpp,ValueSyntax.cpp,ZipArchive.cpp"
-    "ui_fuzz_zip|zip_fuzz.cpp|zip|20000|SkinSource.cpp,Utf8.cpp,ZipArchive.cpp"
-    "ui_fuzz_imagestring|imagestring_fuzz.cpp|imagestring|20000|AttributeList.cpp,ImageString.cpp,TextStyle.cpp,Utf8.cpp,ValueSyntax.cpp"
+    "ui_fuzz_markup|markup_fuzz.cpp|markup|150000|AttributeList.cpp,ImageString.cpp,SkinMarkup.cpp,SkinSource.cpp,Utf8.cpp,ValueSyntax.cpp,ZipArchive.cpp"
+    "ui_fuzz_zip|zip_fuzz.cpp|zip|150000|SkinSource.cpp,Utf8.cpp,ZipArchive.cpp"
+    "ui_fuzz_imagestring|imagestring_fuzz.cpp|imagestring|150000|AttributeList.cpp,ImageString.cpp,TextStyle.cpp,Utf8.cpp,ValueSyntax.cpp"
     "ui_fuzz_image|image_fuzz.cpp|image|20000|ImageDecode.cpp")
   # Both the decoder and the image harness's reference decode hold a copy of the decoder.
   set_source_files_properties(${ui_fuzz_core}/ImageDecode.cpp ${CMAKE_CURRENT_LIST_DIR}/ui/image_fuzz.cpp
@@ -39,7 +39,7 @@ if(NOT WIN32 AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   endforeach()
   # The image decoder once more under MemorySanitizer: a damaged file must not make it read
   # memory nothing wrote.
-  qv_add_fuzz_target(ui_fuzz_image_msan RUNS 10000 MEMORY DICT ${CMAKE_CURRENT_LIST_DIR}/ui/image.dict
+  qv_add_fuzz_target(ui_fuzz_image_msan RUNS 20000 MEMORY DICT ${CMAKE_CURRENT_LIST_DIR}/ui/image.dict
     INPUTS ${CMAKE_CURRENT_LIST_DIR}/ui/seeds/image ${CMAKE_CURRENT_LIST_DIR}/ui/crashes/image
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/ui/image_fuzz.cpp ${ui_fuzz_core}/ImageDecode.cpp
     LIBS qv_stb)
