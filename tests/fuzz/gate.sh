@@ -9,7 +9,7 @@
 # A crash input is kept beside the build's fuzzer as <fuzzer>-gate-crash-*; the sanitizer's
 # "runtime error:" / "SUMMARY:" lines are in the output as libFuzzer prints them.
 set -euo pipefail
-fuzzer=$1 runs=$2 seed=$3
+fuzzer=$(cd "$(dirname "$1")" && pwd)/$(basename "$1") runs=$2 seed=$3
 shift 3
 extra=()
 while [ $# -gt 0 ] && [ "$1" != "--" ]; do
@@ -26,7 +26,7 @@ trap 'rm -rf "$work"' EXIT
 # Every path the fuzzer is given is short and fixed (the checkout's and the temporary folder's
 # names differ between machines, and their lengths move the heap): the program, the dictionary
 # and the input folders are reached through links in the working folder.
-ln -s "$(cd "$(dirname "$fuzzer")" && pwd)/$(basename "$fuzzer")" "$work/fuzzer"
+ln -s "$fuzzer" "$work/fuzzer"
 if [ ${#extra[@]} -gt 0 ]; then
   for i in "${!extra[@]}"; do
     case ${extra[$i]} in
