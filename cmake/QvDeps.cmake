@@ -45,6 +45,10 @@ else()
 endif()
 add_library(qv_stb INTERFACE)
 target_include_directories(qv_stb SYSTEM INTERFACE ${QV_STB_DIR})
+if(QV_STB_VERSION MATCHES "^FALLBACK")
+  # Debian 12's reader of 16-bit PNM returns half the buffer it reports: refuse those files.
+  target_compile_definitions(qv_stb INTERFACE QV_STB_NO_16BIT_PNM)
+endif()
 # A source file that holds the decoder (StbImageImpl.h) is compiled with its local variables
 # zeroed: some damaged files make the decoder read table entries it never filled (a short BMP
 # palette on the stack); zero makes those reads defined and the result the same every time.

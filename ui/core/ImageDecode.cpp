@@ -79,6 +79,9 @@ bool IsDecodableSkinPicture(const uint8_t* bytes, size_t size) {
   // readable header never promises more than 16.
   int w = 0, h = 0, n = 0;
   if (!stbi_info_from_memory(bytes, static_cast<int>(size), &w, &h, &n)) return false;
+#ifdef QV_STB_NO_16BIT_PNM
+  if (IsSixteenBitPnm(bytes, size)) return false;
+#endif
   return w > 0 && h > 0 && static_cast<int64_t>(w) * h <= kMaxDecodedPixels;
 }
 
