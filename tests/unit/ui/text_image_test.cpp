@@ -312,6 +312,7 @@ TEST(UiImageDecode, EveryFormatDecodes) {
     std::vector<uint8_t> file;
     int width, height;
     uint32_t first, last;
+    bool has_alpha = false;
   };
   const Case cases[] = {
       {"PNG, 16-bit samples", RawPng(1, 1, 16, 2, {0, 0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC}), 1, 1, 0xFF12569Au,
@@ -329,6 +330,10 @@ TEST(UiImageDecode, EveryFormatDecodes) {
        Bytes({Text("8BPS"), Be16(1), std::vector<uint8_t>(6, 0), Be16(3), Be32(1), Be32(2), Be16(8), Be16(3),
               Be32(0), Be32(0), Be32(0), Be16(0), {0x10, 0x40, 0x20, 0x50, 0x30, 0x60}}),
        2, 1, 0xFF102030u, 0xFF405060u},
+      {"PSD, RGBA whose colour is darker than its white matte allows",
+       Bytes({Text("8BPS"), Be16(1), std::vector<uint8_t>(6, 0), Be16(4), Be32(1), Be32(2), Be16(8), Be16(3),
+              Be32(0), Be32(0), Be32(0), Be16(0), {0x00, 0x40, 0x00, 0x50, 0x00, 0x60, 0x80, 0xFF}}),
+       2, 1, 0x80000000u, 0xFF405060u, true},
       {"PIC, one uncompressed RGBA packet",
        Bytes({{0x53, 0x80, 0xF6, 0x34}, std::vector<uint8_t>(84, 0), Text("PICT"), Be16(2), Be16(1), Be32(0), Be16(0),
               Be16(0), {0, 8, 0, 0xF0}, {0x10, 0x20, 0x30, 0xFF, 0x40, 0x50, 0x60, 0xFF}}),
@@ -348,7 +353,7 @@ TEST(UiImageDecode, EveryFormatDecodes) {
     EXPECT_EQ(img.height, c.height) << c.what;
     EXPECT_EQ(img.pixels.front(), c.first) << c.what;
     EXPECT_EQ(img.pixels.back(), c.last) << c.what;
-    EXPECT_FALSE(img.has_alpha) << c.what;
+    EXPECT_EQ(img.has_alpha, c.has_alpha) << c.what;
   }
 }
 
