@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <objbase.h>
+#include <psapi.h>
 #include <tlhelp32.h>
 
 #include <memory>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "core/ConfigFile.h"
+#include "core/ScopedHandle.h"
 #include "core/StrUtil.h"
 #include "core/SysUtil.h"
 #include "app/LauncherService.h"
@@ -777,6 +779,91 @@ TEST(MainWindowFromOutside, EveryWayOfClosingItEndsTheProgram) {
     ::CloseHandle(info.hThread);
     ::CloseHandle(info.hProcess);
   }
+}
+
+// --- the real executable's start: what it loads before it needs it -------------------------
+
+// Libraries Quorvane.exe loads on first use: none of them is needed before a transfer, a GIF
+// page or a link. (version.dll is delay-loaded too, but Wine's user32 imports it.)
+const wchar_t* const kFirstUseLibraries[] = {L"gdiplus.dll",  L"winhttp.dll", L"crypt32.dll", L"bcrypt.dll",
+                                             L"iphlpapi.dll", L"ws2_32.dll",  L"shell32.dll", L"shlwapi.dll"};
+
+std::wstring LowerFileName(const std::wstring& path) {
+  std::wstring name = path.substr(path.find_last_of(L"\\/") + 1);
+  for (wchar_t& c : name) c = static_cast<wchar_t>(towlower(c));
+  return name;
+}
+
+// Runs the executable with `args` to its end as its debugger and returns the file names of
+// every DLL it loaded, in lower case.
+std::set<std::wstring> DllsLoadedByRun(const std::wstring& args) {
+  std::set<std::wstring> loaded;
+  std::wstring line = L"\"" + std::wstring(QV_APP_EXE) + L"\" " + args;
+  STARTUPINFOW startup{};
+  startup.cb = sizeof(startup);
+  PROCESS_INFORMATION info{};
+  if (!::CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, DEBUG_ONLY_THIS_PROCESS, nullptr, nullptr,
+                        &startup, &info))
+    return loaded;
+  for (bool running = true; running;) {
+    DEBUG_EVENT event{};
+    if (!::WaitForDebugEvent(&event, 60000)) break;
+    DWORD status = DBG_CONTINUE;
+    switch (event.dwDebugEventCode) {
+      case LOAD_DLL_DEBUG_EVENT: {
+        wchar_t path[MAX_PATH] = {};
+        if (::GetMappedFileNameW(info.hProcess, event.u.LoadDll.lpBaseOfDll, path, MAX_PATH))
+          loaded.insert(LowerFileName(path));
+        if (event.u.LoadDll.hFile) ::CloseHandle(event.u.LoadDll.hFile);
+        break;
+      }
+      case CREATE_PROCESS_DEBUG_EVENT:
+        if (event.u.CreateProcessInfo.hFile) ::CloseHandle(event.u.CreateProcessInfo.hFile);
+        break;
+      case EXCEPTION_DEBUG_EVENT:
+        if (event.u.Exception.ExceptionRecord.ExceptionCode != EXCEPTION_BREAKPOINT) status = DBG_EXCEPTION_NOT_HANDLED;
+        break;
+      case EXIT_PROCESS_DEBUG_EVENT:
+        running = false;
+        break;
+    }
+    ::ContinueDebugEvent(event.dwProcessId, event.dwThreadId, status);
+  }
+  ::WaitForSingleObject(info.hProcess, 10000);
+  ::CloseHandle(info.hThread);
+  ::CloseHandle(info.hProcess);
+  return loaded;
+}
+
+TEST(RealExecutableStart, LibrariesAreLoadedOnFirstUse) {
+  // A mode that shows nothing: no network, crypto, picture or shell library is loaded at all.
+  const std::set<std::wstring> removal = DllsLoadedByRun(L"UninstallServ");
+  ASSERT_TRUE(removal.count(L"kernel32.dll")) << "the run's DLLs were not seen";
+  for (const wchar_t* library : kFirstUseLibraries) EXPECT_EQ(removal.count(library), 0u) << library;
+
+  // The main window shows without GDI+: only a GIF page needs it. (The "active" report's thread
+  // loads the network libraries meanwhile, so those are not asked about here.)
+  std::wstring line = L"\"" + std::wstring(QV_APP_EXE) + L"\"";
+  STARTUPINFOW startup{};
+  startup.cb = sizeof(startup);
+  PROCESS_INFORMATION info{};
+  ASSERT_TRUE(::CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info));
+  HWND window = nullptr;
+  for (int i = 0; i < 300 && !window && ::WaitForSingleObject(info.hProcess, 100) == WAIT_TIMEOUT; ++i)
+    window = FindToolWindow(info.dwProcessId);
+  ASSERT_NE(window, nullptr) << "the main window did not open";
+  std::set<std::wstring> modules;
+  ScopedHandle snapshot(::CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, info.dwProcessId));
+  MODULEENTRY32W entry{};
+  entry.dwSize = sizeof(entry);
+  for (BOOL more = ::Module32FirstW(snapshot.Get(), &entry); more; more = ::Module32NextW(snapshot.Get(), &entry))
+    modules.insert(LowerFileName(entry.szModule));
+  EXPECT_TRUE(modules.count(L"user32.dll"));
+  EXPECT_EQ(modules.count(L"gdiplus.dll"), 0u);
+  ::PostMessageW(window, WM_CLOSE, 0, 0);
+  EXPECT_EQ(::WaitForSingleObject(info.hProcess, 10000), WAIT_OBJECT_0);
+  ::CloseHandle(info.hThread);
+  ::CloseHandle(info.hProcess);
 }
 #endif
 
