@@ -48,41 +48,46 @@ bool StartedByServiceManager() {
   return false;
 }
 
-// The launcher as a service: one service per process, so plain statics.
+// The launcher as a service: one service per process, so one process-wide state, made on
+// first use: a namespace-scope object with a string would be constructed (and its destruction
+// registered) before the entry point in every mode, the main window's too.
 struct LauncherServiceState {
   std::wstring exePath;
   SERVICE_STATUS_HANDLE statusHandle = nullptr;
   HANDLE stopRequested = nullptr;
   bool launched = false;
 };
-LauncherServiceState g_launcher;
+LauncherServiceState& Launcher() {
+  static LauncherServiceState state;
+  return state;
+}
 
 void ReportStatus(DWORD state) {
   SERVICE_STATUS status{};
   status.dwServiceType = SERVICE_WIN32_OWN_PROCESS;
   status.dwCurrentState = state;
   status.dwControlsAccepted = state == SERVICE_RUNNING ? SERVICE_ACCEPT_STOP : 0;
-  ::SetServiceStatus(g_launcher.statusHandle, &status);
+  ::SetServiceStatus(Launcher().statusHandle, &status);
 }
 
 DWORD WINAPI LauncherControl(DWORD control, DWORD, LPVOID, LPVOID) {
   if (control == SERVICE_CONTROL_STOP || control == SERVICE_CONTROL_SHUTDOWN) {
     ReportStatus(SERVICE_STOP_PENDING);
-    ::SetEvent(g_launcher.stopRequested);
+    ::SetEvent(Launcher().stopRequested);
   }
   return NO_ERROR;
 }
 
 void WINAPI LauncherMain(DWORD, LPWSTR*) {
-  g_launcher.statusHandle = ::RegisterServiceCtrlHandlerExW(kLauncherServiceName, LauncherControl, nullptr);
-  if (!g_launcher.statusHandle) return;
-  g_launcher.stopRequested = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  Launcher().statusHandle = ::RegisterServiceCtrlHandlerExW(kLauncherServiceName, LauncherControl, nullptr);
+  if (!Launcher().statusHandle) return;
+  Launcher().stopRequested = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
   ReportStatus(SERVICE_RUNNING);
   ScopedHandle process;
-  g_launcher.launched = StartBootRepairProcess(g_launcher.exePath, process);
-  if (g_launcher.launched) {
+  Launcher().launched = StartBootRepairProcess(Launcher().exePath, process);
+  if (Launcher().launched) {
     // A stop leaves the boot pass to finish on its own; it needs nothing from us.
-    HANDLE waits[] = {process.Get(), g_launcher.stopRequested};
+    HANDLE waits[] = {process.Get(), Launcher().stopRequested};
     ::WaitForMultipleObjects(2, waits, FALSE, INFINITE);
   }
   ReportStatus(SERVICE_STOPPED);
@@ -150,10 +155,10 @@ bool RunBootRepairAndWait(const std::wstring& exePath) {
 }
 
 bool LaunchBootRepairProcess(const std::wstring& exePath) {
-  g_launcher.exePath = exePath;
+  Launcher().exePath = exePath;
   if (!StartedByServiceManager()) return RunBootRepairAndWait(exePath);
   SERVICE_TABLE_ENTRYW table[] = {{const_cast<LPWSTR>(kLauncherServiceName), LauncherMain}, {nullptr, nullptr}};
-  if (::StartServiceCtrlDispatcherW(table)) return g_launcher.launched;
+  if (::StartServiceCtrlDispatcherW(table)) return Launcher().launched;
   // The manager did not answer: the plain launch-and-wait.
   return RunBootRepairAndWait(exePath);
 }

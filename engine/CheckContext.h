@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -96,6 +97,10 @@ struct CheckContext {
   // Not check state: the service manager the runs use (null: the system's) and their waits.
   ServiceControl* services = nullptr;
   RunTimings timings;
+  // Called on the check's thread when the configuration fetch has returned, before anything
+  // reads its answer or the cancel flag (empty: nothing). Tests hold the run there to act at
+  // exactly that point instead of racing the fetch's time limit.
+  std::function<void()> afterConfigFetch;
 };
 
 // The service manager a context's runs use.

@@ -114,7 +114,9 @@ void RunCheck(CheckContext& ctx, RunView& view) {
   }
   view.SetProgress(L"check_progress", 33);
   if (ctx.cancelCheck) return view.ShowCheckCancelled();
-  if (FetchToolConfig(GetToolContext(), ctx.remoteConfig)) {
+  const bool fetched = FetchToolConfig(GetToolContext(), ctx.remoteConfig);
+  if (ctx.afterConfigFetch) ctx.afterConfigFetch();
+  if (fetched) {
     view.SetText(L"checkTip", kCheckingFlashText);
     CheckFlashVersions(ctx);
     view.SetProgress(L"check_progress", 66);

@@ -21,8 +21,8 @@ with --cannot-run PRESET or --cannot-run PRESET:TEST. Those are listed as not ru
 machine, each on a line of its own, and counted neither way; every other rule above holds.
 
 A failed test that is not a GoogleTest executable is named with the first lines of its output
-that say what failed ("FAIL: ...", "FAILED ...", a demo wait that ran out), or else with its
-last line, so that the last lines of a run say what to look at even where only they are kept.
+that say what failed (a sanitizer's "runtime error:" or "SUMMARY:" line, "FAIL: ...", "FAILED ...",
+a demo wait that ran out), or else with its last line, so that the last lines of a run say what to look at even where only they are kept.
 """
 import os
 import sys
@@ -59,7 +59,8 @@ def gtest_counts(path):
     total = 0
     failures = []
     for case in root.iter("testcase"):
-        if case.get("status", "run") != "run" or case.get("result") == "skipped":
+        # A skipped case (GTEST_SKIP) proved nothing: it is not counted, so MIN_CASES sees it.
+        if case.get("status", "run") != "run" or case.get("result") == "skipped" or case.find("skipped") is not None:
             continue
         total += 1
         failure = case.find("failure")
@@ -71,9 +72,14 @@ def gtest_counts(path):
 
 
 def script_failure(case):
-    """The line of a failed script test's output that says why, or ''."""
+    """The line of a failed script test's output that says why, or ''. A sanitizer's own words
+    come first: a fuzz run's "runtime error:" and "SUMMARY:" lines name the fault and where it
+    is, while its last line is only libFuzzer's note about the crash input it saved."""
     out = case.find("system-out")
     lines = [l.strip() for l in ((out.text if out is not None else "") or "").splitlines() if l.strip()]
+    said = [l for l in lines if "runtime error:" in l or l.startswith("SUMMARY:")]
+    if said:
+        return " | ".join(l[:300] for l in said[:2])
     said = [l for l in lines if l.startswith(("FAIL", "demo:")) or " FAIL:" in l or "FAILED" in l]
     if said:
         return " | ".join(l[:200] for l in said[:3])

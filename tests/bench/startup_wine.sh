@@ -2,10 +2,16 @@
 # Whole-process start-up of Quorvane.exe under Wine: the time from starting the process to its
 # main window being mapped on the display, against a bare Win32 window program of the same
 # window size (tests/bench/bare_window.c, compiled here with the build's own cross compiler),
-# in alternating runs. Also, as the floor any Wine process pays, a run of Quorvane.exe that
-# shows nothing ("UninstallServ" with no launcher service registered).
+# in alternating runs. Also a run of Quorvane.exe that shows nothing ("UninstallServ" with no
+# launcher service registered) against a program that only returns (tests/bench/empty_program.c),
+# the floor any Wine process pays, alternating too.
 #
 #   tests/bench/startup_wine.sh [RUNS] [BUILD...]   default: 9 runs; build/win64 and build/win32
+#
+# The 32-bit release (build/win32) is the build that counts. On a machine that cannot run 32-bit
+# programs it is replaced, saying so, by its 64-bit stand-in: the release configuration
+# (production origins, stripped, MinSizeRel) built for x86_64 by the preset win64-release into
+# build/win64-release, which this script configures and builds (Quorvane only) when needed.
 #
 # Wall time is measured to the window being mapped; CPU time is that of the program's own
 # processes (Wine's start-up helper and the program) and of the prefix's wineserver up to that
@@ -20,7 +26,19 @@ builds=("$@")
 tick_ms=$(( 1000 / $(getconf CLK_TCK) ))
 
 . "$here/scripts/lib/wine.sh"
-mapfile -t builds < <(qv_runnable_builds "${builds[@]}")
+wanted=("${builds[@]}") builds=()
+for b in "${wanted[@]}"; do
+  if ! qv_can_run_i386 && grep -q 'i686-w64-mingw32' "$b/CMakeCache.txt" 2>/dev/null &&
+      grep -q '^QV_STRIP:BOOL=ON' "$b/CMakeCache.txt" && grep -q '^QV_TEST_BUILD:BOOL=OFF' "$b/CMakeCache.txt"; then
+    echo "stand-in: $b is the 32-bit release and this machine cannot run 32-bit programs;" \
+         "measuring the release configuration built for x86_64 (build/win64-release) instead" >&2
+    (cd "$here" && cmake --preset win64-release >/dev/null && cmake --build --preset win64-release -j2 --target Quorvane >/dev/null) ||
+      { echo "could not build build/win64-release" >&2; exit 1; }
+    builds+=("$here/build/win64-release")
+  else
+    mapfile -t -O ${#builds[@]} builds < <(qv_runnable_builds "$b")
+  fi
+done
 [ ${#builds[@]} -gt 0 ] || { echo "no build that runs on this machine" >&2; exit 1; }
 first=$(realpath -m "${builds[0]}")
 prefix=$first/wineprefix-bench
@@ -82,16 +100,22 @@ for b in "${builds[@]}"; do
   mkdir -p "$build/bench-helpers"
   bare=$build/bench-helpers/bare_window.exe
   "$triple-gcc" -O2 -municode -mwindows -static -s "$here/tests/bench/bare_window.c" -o "$bare"
+  empty=$build/bench-helpers/empty_program.exe
+  "$triple-gcc" -O2 -municode -mwindows -static -s "$here/tests/bench/empty_program.c" -o "$empty"
 
   wine "$exe" UninstallServ >/dev/null 2>&1  # warm the prefix and the page cache
   launch QvBareWindow wine "$bare"
   launch Quorvane wine "$exe"
-  floor=() bw=() bc=() bm=() qw=() qc=() qm=()
+  floor=() nothing=() bw=() bc=() bm=() qw=() qc=() qm=()
   for i in $(seq "$runs"); do
-    t0=$(now_ms)
-    wine "$exe" UninstallServ >/dev/null 2>&1
-    floor+=($(( $(now_ms) - t0 )))
     # Alternate which program goes first, so neither always meets a warmer machine.
+    if [ $(( i % 2 )) = 1 ]; then
+      t0=$(now_ms); wine "$empty" >/dev/null 2>&1; floor+=($(( $(now_ms) - t0 )))
+      t0=$(now_ms); wine "$exe" UninstallServ >/dev/null 2>&1; nothing+=($(( $(now_ms) - t0 )))
+    else
+      t0=$(now_ms); wine "$exe" UninstallServ >/dev/null 2>&1; nothing+=($(( $(now_ms) - t0 )))
+      t0=$(now_ms); wine "$empty" >/dev/null 2>&1; floor+=($(( $(now_ms) - t0 )))
+    fi
     if [ $(( i % 2 )) = 1 ]; then
       launch QvBareWindow wine "$bare"; bw+=($wall); bc+=($cpu); bm+=($mem)
       launch Quorvane wine "$exe"; qw+=($wall); qc+=($cpu); qm+=($mem)
@@ -101,7 +125,8 @@ for b in "${builds[@]}"; do
     fi
   done
   echo "$build ($triple, $(stat -c %s "$exe") bytes), $runs alternating runs"
-  summary "process floor (no window)" "${floor[@]}"
+  summary "empty program, wall" "${floor[@]}"
+  summary "Quorvane UninstallServ, wall" "${nothing[@]}"
   summary "bare window shown, wall" "${bw[@]}"
   summary "Quorvane shown, wall" "${qw[@]}"
   summary "bare window shown, CPU" "${bc[@]}"
@@ -109,6 +134,8 @@ for b in "${builds[@]}"; do
   awk -v qw="$(median "${qw[@]}")" -v bw="$(median "${bw[@]}")" -v qc="$(median "${qc[@]}")" \
       -v bc="$(median "${bc[@]}")" 'BEGIN {
     printf "  ratio Quorvane / bare window: wall %.2f   CPU %.2f\n", qw / (bw > 0 ? bw : 1), qc / (bc > 0 ? bc : 1) }'
+  awk -v q="$(median "${nothing[@]}")" -v e="$(median "${floor[@]}")" 'BEGIN {
+    printf "  ratio UninstallServ / empty program: wall %.2f\n", q / (e > 0 ? e : 1) }'
   awk -v q="$(median "${qm[@]}")" -v b="$(median "${bm[@]}")" 'BEGIN {
     printf "  peak memory: Quorvane %.1f MiB, bare window %.1f MiB, difference %.1f MiB\n", q / 1024, b / 1024, (q - b) / 1024 }'
 done

@@ -2,7 +2,7 @@
 # Checks the release executable as Windows will load it: a 32-bit GUI program for x86, with an
 # embedded manifest that asks for administrator rights and common controls 6 and declares no
 # supported operating systems (that would change the version the Flash Player rules see), a
-# version resource, the skin package and the icon.
+# version resource, the skin package and the icon; the oldest Windows it asks for and imports.
 set -u
 exe=$1 version=$2
 fails=0
@@ -23,4 +23,13 @@ check "version resource $version" grep -qx "$version" <<<"$strings_le"
 check "skin package resource type ZIPRES" grep -qx 'ZIPRES' <<<"$strings_le"
 here=$(cd "$(dirname "$0")" && pwd)
 check "icon 107 is skin/res/logo.ico, every image" python3 "$here/pe_icon.py" "$exe" "$here/../../skin/res/logo.ico" 107
+# Windows 7 is the oldest Windows the program runs on: the header says so, and every function
+# it imports, delay-loaded ones included, is on the list of those checked to exist there. A
+# new import fails here until it has been checked and added to windows7_imports.txt.
+check "subsystem version 6.1 (Windows 7)" test "$(python3 "$here/pe_imports.py" --subsystem "$exe")" = 6.1
+unlisted=$(python3 "$here/pe_imports.py" "$exe" | LC_ALL=C comm -23 - <(LC_ALL=C sort "$here/windows7_imports.txt"))
+[ -z "$unlisted" ] || printf 'not on windows7_imports.txt: %s\n' $unlisted
+check "every import is one Windows 7 has" test -z "$unlisted"
+# A delay import whose address slot is empty would jump to 0 on its first call.
+check "every delay import has its loading stub" python3 "$here/pe_imports.py" "$exe"
 [ $fails -eq 0 ]

@@ -4,3 +4,8 @@ if(NOT WIN32)
   add_test(NAME summary_rules_test
            COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/summary_test.py ${CMAKE_SOURCE_DIR}/scripts/lib)
 endif()
+# The 32-bit probe whose "no" excuses the 32-bit suites: only the kernel's format refusal gives it.
+if(NOT WIN32)
+  add_test(NAME arch_probe_test COMMAND ${CMAKE_CURRENT_LIST_DIR}/arch_test.sh)
+  set_tests_properties(arch_probe_test PROPERTIES TIMEOUT 60)
+endif()

@@ -104,11 +104,11 @@ def make_certificates(state, crl_origin, hostnames=()):
         f.write("subjectAltName=IP:127.0.0.1,DNS:localhost" + names + "\nbasicConstraints=CA:FALSE\n"
                 "keyUsage=critical,digitalSignature,keyEncipherment\nextendedKeyUsage=serverAuth\n")
 
-    def run(*args):
-        # A command that signs a certificate or CRL (its PEM output follows -out) runs again
-        # while the signature is one Wine's chain engine would refuse.
-        signs = (any(a in ("-x509", "-req", "-gencrl") for a in args) or args[0] == "ca" and "-revoke" not in args) \
-            and "-outform" not in args
+    def run(*args, ecdsa=True):
+        # A command that makes an ECDSA signature on a certificate or CRL (its PEM output follows
+        # -out) runs again while the signature is one Wine's chain engine would refuse.
+        signs = ecdsa and (any(a in ("-x509", "-req", "-gencrl") for a in args) or
+                           args[0] == "ca" and "-revoke" not in args) and "-outform" not in args
         for _ in range(40):
             subprocess.run(["openssl", *args], cwd=state, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
             if not signs or full_length_ecdsa_signature(os.path.join(state, args[args.index("-out") + 1])):
@@ -190,10 +190,39 @@ def make_platform_certificates(state, crl_origin, run, ec):
     run("ca", "-config", config, "-gencrl", "-out", "platform-ca/platform-crl.pem")
     os.makedirs(os.path.join(state, "crl"), exist_ok=True)
     run("crl", "-in", "platform-ca/platform-crl.pem", "-outform", "DER", "-out", "crl/platform.crl")
+    make_platform_rsa_chain(state, run)
     roots = os.path.join(state, "platform-roots")
     shutil.rmtree(roots, ignore_errors=True)
     os.makedirs(roots)
     shutil.copy(os.path.join(folder, "root.pem"), os.path.join(roots, "quorvane-platform-root.pem"))
+    shutil.copy(os.path.join(folder, "rsa-root.pem"), os.path.join(roots, "quorvane-platform-rsa-root.pem"))
+
+
+def make_platform_rsa_chain(state, run):
+    """The chain most real servers send: an RSA-2048 server certificate and intermediate under
+    an RSA-4096 root (platform-roots/ holds that root too), as platform-rsa.pem/.key."""
+    rsa = lambda bits: ["-newkey", "rsa:%d" % bits, "-nodes"]
+    run("req", "-x509", *rsa(4096), "-sha256", "-keyout", "platform-ca/rsa-root.key", "-out", "platform-ca/rsa-root.pem",
+        "-days", "30", "-subj", "/CN=Quorvane Platform Test RSA Root", "-addext", "basicConstraints=critical,CA:TRUE",
+        "-addext", "keyUsage=critical,keyCertSign,cRLSign", ecdsa=False)
+    run("req", *rsa(2048), "-keyout", "platform-ca/rsa-intermediate.key", "-out", "platform-ca/rsa-intermediate.csr",
+        "-subj", "/CN=Quorvane Platform Test RSA Intermediate", ecdsa=False)
+    run("x509", "-req", "-sha256", "-in", "platform-ca/rsa-intermediate.csr", "-CA", "platform-ca/rsa-root.pem",
+        "-CAkey", "platform-ca/rsa-root.key", "-set_serial", "78", "-out", "platform-ca/rsa-intermediate.pem",
+        "-days", "30", "-extfile", "platform-ca/intermediate.ext", ecdsa=False)
+    with open(os.path.join(state, "platform-ca", "rsa-leaf.ext"), "w") as f:
+        f.write("subjectAltName=IP:127.0.0.1,DNS:localhost\nbasicConstraints=CA:FALSE\n"
+                "keyUsage=critical,digitalSignature,keyEncipherment\nextendedKeyUsage=serverAuth\n"
+                "authorityKeyIdentifier=keyid\n")
+    run("req", *rsa(2048), "-keyout", "platform-rsa.key", "-out", "platform-ca/platform-rsa.csr",
+        "-subj", "/CN=127.0.0.1", ecdsa=False)
+    run("x509", "-req", "-sha256", "-in", "platform-ca/platform-rsa.csr", "-CA", "platform-ca/rsa-intermediate.pem",
+        "-CAkey", "platform-ca/rsa-intermediate.key", "-set_serial", "4096", "-out", "platform-ca/platform-rsa.pem",
+        "-days", "30", "-extfile", "platform-ca/rsa-leaf.ext", ecdsa=False)
+    with open(os.path.join(state, "platform-rsa.pem"), "w") as out:
+        for name in ("platform-rsa.pem", "rsa-intermediate.pem"):
+            with open(os.path.join(state, "platform-ca", name)) as f:
+                out.write(f.read())
 
 
 def decrypt_report(data_hex):
@@ -273,7 +302,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
     def do_GET(self):
         url = urllib.parse.urlsplit(self.path)
         query = urllib.parse.parse_qs(url.query, keep_blank_values=True)
-        self.state.append(self.state.requests, {"path": url.path, "query": url.query, "port": self.server.port_name})
+        # The TLS version of the connection ("TLSv1.3", ...), null over plain HTTP.
+        tls = self.connection.version() if isinstance(self.connection, ssl.SSLSocket) else None
+        self.state.append(self.state.requests, {"path": url.path, "query": url.query, "port": self.server.port_name,
+                                                "tls": tls})
         parts = [p for p in url.path.split("/") if p]
         for prefix, handler in ROUTES:
             if url.path == prefix or url.path.startswith(prefix + "/"):
@@ -379,6 +411,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if what == "status":  # /test/status/CODE: an HTML page with that status
             code = int(arg or "500")
             return self.page(code, "Status %d" % code)
+        if what == "held":  # the answer waits for /control/release, as the scenario "held" does
+            self.state.release.wait(HOLD_LIMIT)
+            return self.reply(200, "released")
         if what == "delay":  # /test/delay/MS: answer after MS milliseconds
             time.sleep(int(arg or "0") / 1000.0)
             return self.reply(200, "late")
@@ -556,10 +591,21 @@ def silent_listener(sock):
         del held[:-64]
 
 
-def chain_context(state, kind):
-    """The platform hierarchy's chain KIND.pem with its key KIND.key."""
+# Listeners of the platform hierarchy: name -> (chain file KIND, newest TLS version offered).
+PLATFORM_LISTENERS = {
+    **{kind: (kind, None) for kind in [*PLATFORM_LEAVES, "platform-partial"]},
+    "platform-rsa": ("platform-rsa", None),  # TLS 1.3
+    "platform-rsa-tls12": ("platform-rsa", ssl.TLSVersion.TLSv1_2),
+}
+
+
+def chain_context(state, kind, newest=None):
+    """The platform hierarchy's chain KIND.pem with its key KIND.key, offering TLS up to
+    `newest` (None: 1.3)."""
     context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
     context.load_cert_chain(os.path.join(state, kind + ".pem"), os.path.join(state, kind + ".key"))
+    if newest is not None:
+        context.maximum_version = newest
     return context
 
 
@@ -645,8 +691,8 @@ def serve(args, watch_pid, ready_fd):
     # The trusted certificate on an address it does not name.
     misnamed = TlsServer(("127.0.0.2", 0), tls_context(state_dir, ""), state, "misnamed")
     # Chains of the platform hierarchy, one listener each (see PLATFORM_LEAVES).
-    platform = {kind: TlsServer(("127.0.0.1", 0), chain_context(state_dir, kind), state, kind)
-                for kind in [*PLATFORM_LEAVES, "platform-partial"]}
+    platform = {name: TlsServer(("127.0.0.1", 0), chain_context(state_dir, kind, newest), state, name)
+                for name, (kind, newest) in PLATFORM_LISTENERS.items()}
     silent = socket.socket()
     silent.bind(("127.0.0.1", 0))
     silent.listen(64)

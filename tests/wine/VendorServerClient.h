@@ -17,10 +17,14 @@
 namespace vendor {
 
 // GET of a control path ("/control/ping" ...) on the server; the body, or "" on failure.
+// Every control request may be repeated, so one that the program's 2 s GET limit cut short (a
+// fresh Wine process's first handshake on a loaded machine) is asked again.
 inline std::string Control(const std::string& pathAndQuery) {
-  std::string body;
-  if (HttpTransfer().HttpGet(std::string(kVendorWebOrigin) + pathAndQuery, body) != 0) return "";
-  return body;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    std::string body;
+    if (HttpTransfer().HttpGet(std::string(kVendorWebOrigin) + pathAndQuery, body) == 0) return body;
+  }
+  return "";
 }
 
 inline bool Ping() { return Control("/control/ping") == "pong"; }

@@ -1,14 +1,15 @@
-# Engine, boot pass and launcher service under Wine. engine_wine_test needs no vendor server;
-# both change machine-wide state (Flash Player keys, "Brenwick Service", "QuorvaneSvr"), so
-# they hold the vendor_server lock like every other test that touches it.
+# Engine, boot pass and launcher service under Wine. engine_wine_test needs the vendor server
+# only to see that an offline boot pass sends it nothing; both change machine-wide state (Flash
+# Player keys, "Brenwick Service", "QuorvaneSvr", the user's proxy setting), so they hold the
+# vendor_server lock like every other test that touches it.
 if(WIN32 AND TARGET qv_boot)
   qv_add_test(engine_wine_test MIN_CASES 24 WIN_ONLY
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/engine_wine_test.cpp ${CMAKE_CURRENT_LIST_DIR}/engine_wine_test.rc
-    LIBS qv_boot qv_engine qv_net qv_core TIMEOUT 300)
+    LIBS qv_boot qv_engine qv_net qv_core qv_rapidjson TIMEOUT 300)
   target_compile_definitions(engine_wine_test PRIVATE QV_RUNNER=L"Z:$<TARGET_FILE:qv_engine_runner>")
   add_dependencies(engine_wine_test qv_engine_runner)
   if(TEST engine_wine_test)  # the 32-bit build compiles the Wine tests but does not run them
-    set_tests_properties(engine_wine_test PROPERTIES RESOURCE_LOCK vendor_server)
+    set_tests_properties(engine_wine_test PROPERTIES RESOURCE_LOCK vendor_server FIXTURES_REQUIRED vendor_server)
   endif()
 endif()
 

@@ -303,17 +303,18 @@ TEST_F(ServerTest, CancelDuringDownloadSkipsTheInstaller) {
   sc.Add(kCompanionServiceName, MemoryService{});
   CheckContext ctx;
   ctx.services = &sc;
-  // An answer that takes 1.5 s to come, saved under the installer's name.
-  ctx.downloads = {
-      {Pepper, std::string(kVendorWebOrigin) + "/test/delay/1500", "qv_engine_slow_install.exe", StateInstall}};
+  // An answer held by the server until the test lets it go, saved under the installer's name.
+  ctx.downloads = {{Pepper, std::string(kVendorWebOrigin) + "/test/held", "qv_engine_slow_install.exe", StateInstall}};
   std::wstring path = InstallerLocalPath(ctx.downloads[0]);
   DeleteFileW(path.c_str());
   RecordingRunView view;
   std::thread repair([&] { RunRepair(ctx, view); });
-  // The server has the request: its answer is 1.5 s away, so the flag is set during the download.
+  // The server has the request and holds its answer, so the flag is set during the download;
+  // a download has no time limit of its own, so nothing races the release.
   bool asked = false;
-  for (int i = 0; i < 1000 && !(asked = vendor::Requested("/test/delay/1500")); ++i) Sleep(10);
+  for (int i = 0; i < 1000 && !(asked = vendor::Requested("/test/held")); ++i) Sleep(10);
   ctx.cancelRepair = true;
+  EXPECT_TRUE(vendor::ReleaseHeld());
   repair.join();
   ASSERT_TRUE(asked) << "the download never reached the server";
   const std::string tip = "text checkTip=" + U8(L"修复时间可能较长，还请耐心等待");
@@ -325,7 +326,7 @@ TEST_F(ServerTest, CancelDuringDownloadSkipsTheInstaller) {
   char buffer[64];
   for (size_t n; (n = fread(buffer, 1, sizeof(buffer), file)) > 0;) saved.append(buffer, n);
   fclose(file);
-  EXPECT_EQ(saved, "late");
+  EXPECT_EQ(saved, "released");
 }
 
 // ---------------------------------------------------------------------------------------

@@ -24,6 +24,8 @@
 #include "engine_wine_util.h"
 #include "net/Events.h"
 #include "net/Statistics.h"
+#include "tests/wine/VendorServerClient.h"
+#include "tests/wine/system_proxy_setting.h"
 
 using namespace enginetest;
 
@@ -585,26 +587,52 @@ DWORD WINAPI CountedReport(LPVOID args) {
   return result;
 }
 
+// Offline at boot, as the program sees it: the user's system proxy, the setting it honours,
+// points at a port where nothing listens, or at a listener that takes the connection and never
+// answers. The real reports fail within their own transfer limit, so the pass waits out
+// neither its 150 s nor its 180 s limit, the service is repaired all the same, no report is
+// still running when the pass returns, and the vendor server has received none.
 TEST(BootRepair, NetworkDownDoesNotHoldThePass) {
-  // The real reports, with every HTTPS request sent to a proxy port where nothing listens:
-  // both fail at once, so the 150 s and 180 s limits are never waited out, the service is
-  // repaired all the same, and no report is still running when the pass returns.
-  SetEnvironmentVariableW(L"https_proxy", L"http://127.0.0.1:9");
-  MemoryServiceControl sc;
-  sc.Add(kCompanionServiceName, Service(svc::kDisabled, svc::kStopped));
-  BootRepairTimings timings;
-  timings.settleMs = 0;
-  CBootRepair pass(sc, timings, BootReports{CountedReport<ReportBoot>, CountedReport<ReportBootResult>});
-  DWORD start = GetTickCount();
-  pass.Run();
-  DWORD elapsed = GetTickCount() - start;
-  SetEnvironmentVariableW(L"https_proxy", nullptr);
-  EXPECT_LT(elapsed, 10000u);
-  EXPECT_EQ(pass.result(), 2);
-  EXPECT_EQ(sc.Get(kCompanionServiceName).startType, svc::kAutoStart);
-  EXPECT_EQ(sc.Get(kCompanionServiceName).state, svc::kRunning);
-  EXPECT_EQ(g_reportsStarted, 2);
-  EXPECT_EQ(g_reportsRunning, 0);
+  ASSERT_TRUE(vendor::Reset("normal")) << "the vendor_server fixture is not running";
+  const int silent = vendor::Port("silent");
+  ASSERT_GT(silent, 0);
+  const std::string statistics = std::string(kStatisticsOrigin) + "/control/ping";
+  struct Case {
+    const char* name;
+    std::string proxy;
+    int transfer;  // what a GET from the statistics host gives through it
+  } cases[] = {
+      {"proxy port closed", "127.0.0.1:9", 7},  // CURLE_COULDNT_CONNECT
+      {"proxy never answers", FormatStringA("127.0.0.1:%d", silent), 28},  // CURLE_OPERATION_TIMEDOUT
+  };
+  for (const Case& c : cases) {
+    g_reportsStarted = 0;
+    MemoryServiceControl sc;
+    sc.Add(kCompanionServiceName, Service(svc::kDisabled, svc::kStopped));
+    BootRepairTimings timings;  // the real report limits
+    timings.settleMs = 0;
+    CBootRepair pass(sc, timings, BootReports{CountedReport<ReportBoot>, CountedReport<ReportBootResult>});
+    ScopedSystemProxy proxy(c.proxy);
+    ASSERT_TRUE(proxy.written()) << c.name;
+    std::string body;
+    EXPECT_EQ(HttpTransfer().HttpGet(statistics, body), c.transfer) << c.name;
+    DWORD start = GetTickCount();
+    pass.Run();
+    DWORD elapsed = GetTickCount() - start;
+    proxy.Restore();
+    // Two reports of at most the 2 s transfer limit each; far below either report limit.
+    EXPECT_LT(elapsed, 20000u) << c.name;
+    EXPECT_EQ(pass.result(), 2) << c.name;
+    EXPECT_EQ(sc.Get(kCompanionServiceName).startType, svc::kAutoStart) << c.name;
+    EXPECT_EQ(sc.Get(kCompanionServiceName).state, svc::kRunning) << c.name;
+    EXPECT_EQ(g_reportsStarted, 2) << c.name;
+    EXPECT_EQ(g_reportsRunning, 0) << c.name;
+    EXPECT_EQ(vendor::Reports().size(), 0u) << c.name;
+    // The records were read (they hold this test's own control requests), and hold no report.
+    const auto requests = vendor::Requests();
+    EXPECT_FALSE(requests.empty()) << c.name;
+    for (const auto& request : requests) EXPECT_STRNE(request["path"].GetString(), "/hm2.gif") << c.name;
+  }
 }
 
 // ---------------------------------------------------------------------------------------

@@ -30,4 +30,7 @@ if(WIN32 AND QV_TEST_BUILD AND TEST net_wine_test)
                    --gtest_output=xml:${QV_RESULTS_ARG}/net_platform_trust_wine_test.xml)
   set_tests_properties(net_platform_trust_wine_test PROPERTIES TIMEOUT 120 ENVIRONMENT QV_EXEC_LIMIT=110
                        FIXTURES_REQUIRED vendor_server RESOURCE_LOCK vendor_server)
+  # Its least number of cases, as qv_add_test states it: a filter that matches nothing, or cases
+  # that skip because the platform root is missing, count as failed.
+  file(APPEND ${QV_TEST_EXPECTATIONS} "net_platform_trust_wine_test 2\n")
 endif()

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <map>
 #include <set>
 #include <thread>
 #include <vector>
@@ -290,15 +291,17 @@ TEST_F(NetWine, DownloadLimitsEndStalledAndUnansweredTransfers) {
   DeleteFileA(file.c_str());
 }
 
-// A download that keeps moving is never cut, however slowly it moves: here one byte every
-// 1.5 s against a 2-second stall limit (an average-speed rule of 1 byte/s would end it).
+// A download that keeps moving is never cut, however slowly it moves: one byte every 1.2 s
+// for 7.2 s against a 6-second stall limit. An average-speed rule (1 byte/s over the limit)
+// or a time limit on the whole download would end it, while each pause stays five times
+// shorter than the stall limit, so a loaded machine cannot make it look stalled.
 TEST_F(NetWine, SlowDownloadThatKeepsMovingRunsToItsEnd) {
   const std::string file = TempFile("qv_net_trickle.bin");
   HttpTransfer transfer;
   auto start = Clock::now();
-  EXPECT_EQ(transfer.HttpDownload(Web("/test/trickle/5/1500"), file, DownloadLimits{30, 2}), CURLE_OK);
+  EXPECT_EQ(transfer.HttpDownload(Web("/test/trickle/6/1200"), file, DownloadLimits{30, 6}), CURLE_OK);
   EXPECT_GT(SecondsSince(start), 7.0);
-  EXPECT_EQ(ReadFileText(file), "ttttt");
+  EXPECT_EQ(ReadFileText(file), "tttttt");
   EXPECT_EQ(transfer.statusCode, 200);
   DeleteFileA(file.c_str());
 }
@@ -581,6 +584,7 @@ TEST_F(PlatformTrust, ChainEngineJudgesTheServersChain) {
     DWORD policyError;  // the policy's error, or 0 when any
   } cases[] = {
       {"root known to the platform only", "platform.pem", "localhost", true, 0, 0},
+      {"RSA-2048 server and intermediate under an RSA-4096 root", "platform-rsa.pem", "localhost", true, 0, 0},
       {"another host name", "platform.pem", "127.0.0.2", false, 0, static_cast<DWORD>(CERT_E_CN_NO_MATCH)},
       {"certificate for another name", "platform-misnamed.pem", "localhost", false, 0,
        static_cast<DWORD>(CERT_E_CN_NO_MATCH)},
@@ -610,20 +614,24 @@ TEST_F(PlatformTrust, ChainEngineJudgesTheServersChain) {
   EXPECT_FALSE(JudgeServerChain(ChainOf("platform.pem"), "").trusted);
 }
 
-// Through real connections: only the chain the platform trusts is reached; every refusal is
-// 60 and happens in the handshake, before a request is sent and before the file is written.
-// The servers are named "localhost": Wine's SSL policy matches DNS names, not addresses.
+// Through real connections: only the chains the platform trusts are reached, ECDSA and RSA,
+// over TLS 1.3 and, where the server offers no more, TLS 1.2; every refusal is 60 and happens
+// in the handshake, before a request is sent and before the file is written. The servers are
+// named "localhost": Wine's SSL policy matches DNS names, not addresses.
 TEST_F(PlatformTrust, TransfersReachOnlyServersThePlatformTrusts) {
   struct Case {
     const char* listener;
     int result;
+    const char* tls;  // the version the server records for each request that reached it
   } cases[] = {
-      {"platform", CURLE_OK},
-      {"platform-partial", CURLE_PEER_FAILED_VERIFICATION},
-      {"platform-expired", CURLE_PEER_FAILED_VERIFICATION},
-      {"platform-misnamed", CURLE_PEER_FAILED_VERIFICATION},
-      {"platform-revoked", CURLE_PEER_FAILED_VERIFICATION},
-      {"untrusted", CURLE_PEER_FAILED_VERIFICATION},
+      {"platform", CURLE_OK, "TLSv1.3"},
+      {"platform-rsa", CURLE_OK, "TLSv1.3"},
+      {"platform-rsa-tls12", CURLE_OK, "TLSv1.2"},
+      {"platform-partial", CURLE_PEER_FAILED_VERIFICATION, nullptr},
+      {"platform-expired", CURLE_PEER_FAILED_VERIFICATION, nullptr},
+      {"platform-misnamed", CURLE_PEER_FAILED_VERIFICATION, nullptr},
+      {"platform-revoked", CURLE_PEER_FAILED_VERIFICATION, nullptr},
+      {"untrusted", CURLE_PEER_FAILED_VERIFICATION, nullptr},
   };
   const std::string file = TempFile("qv_net_platform.bin");
   for (const Case& c : cases) {
@@ -638,14 +646,16 @@ TEST_F(PlatformTrust, TransfersReachOnlyServersThePlatformTrusts) {
     EXPECT_EQ(body, c.result == CURLE_OK ? "0123456789" : "") << c.listener;
   }
   DeleteFileA(file.c_str());
-  int reached = 0;
+  std::map<std::string, std::string> versions;  // listener: "tls" of every request it recorded
   for (const auto& request : vendor::Requests()) {
     const std::string port = request["port"].GetString();
     if (port == "main" || port == "plain") continue;  // this read of the records, the revocation list
-    EXPECT_EQ(port, "platform");
-    ++reached;
+    versions[port] += std::string(request["tls"].IsString() ? request["tls"].GetString() : "none") + " ";
   }
-  EXPECT_EQ(reached, 2);
+  std::map<std::string, std::string> expected;  // a GET and a download each
+  for (const Case& c : cases)
+    if (c.tls) expected[c.listener] = std::string(c.tls) + " " + c.tls + " ";
+  EXPECT_EQ(versions, expected);
 }
 
 // --- statistics ----------------------------------------------------------------------------

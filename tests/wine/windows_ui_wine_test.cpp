@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <objbase.h>
+#include <psapi.h>
 #include <tlhelp32.h>
 
 #include <memory>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "core/ConfigFile.h"
+#include "core/ScopedHandle.h"
 #include "core/StrUtil.h"
 #include "core/SysUtil.h"
 #include "app/LauncherService.h"
@@ -130,7 +132,7 @@ class ToolWindowTest : public ::testing::Test {
 
   void CloseWindows() {
     for (CDlgConfig* dialog : std::vector<CDlgConfig*>(CDlgConfig::OpenDialogs())) ::DestroyWindow(dialog->GetHWND());
-    ::DestroyWindow(window_->GetHWND());
+    if (window_) ::DestroyWindow(window_->GetHWND());  // none when the set-up stopped early
     uitest::Pump(50);
   }
 
@@ -252,17 +254,31 @@ TEST_F(ToolWindowTest, CheckResultsFollowWhatTheMachineHas) {
 TEST_F(ToolWindowTest, CancelDuringTheFlashStepShowsTheLoneDownloadRow) {
   InstallPepper(L"20.0.0.1");
   services_.Add(kCompanionServiceName, Companion(svc::kAutoStart, svc::kRunning));
-  // The configuration's answer waits until the test releases it, so the cancel below lands
-  // while it is on its way however slowly this machine runs.
-  ASSERT_TRUE(vendor::SelectScenario("held"));
+  // The check holds once the configuration has come, before the Flash Player step reads it or
+  // the cancel flag, until the cancel below has been clicked: the click lands there however
+  // slowly this machine runs, with no race against the fetch's time limit.
+  HANDLE fetched = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  HANDLE clicked = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  window_->Context().afterConfigFetch = [fetched, clicked] {
+    ::SetEvent(fetched);
+    ::WaitForSingleObject(clicked, kRunLimitMs);
+  };
   ClickOn(L"checkbtn");
   auto* progress = static_cast<CProgressUI*>(C(L"check_progress"));
-  ASSERT_TRUE(PumpUntil([&] { return progress->GetValue() == 33 && vendor::Requested("/config/toolfix"); },
-                        kRunLimitMs));
-  ClickNowOn(L"cancelCheckbtn");
-  EXPECT_EQ(Text(L"checkResult"), "正在取消检测");
-  ASSERT_TRUE(vendor::ReleaseHeld());
+  const bool held = PumpUntil([&] { return ::WaitForSingleObject(fetched, 0) == WAIT_OBJECT_0; }, kRunLimitMs);
+  EXPECT_TRUE(held) << "the check never finished its configuration fetch";
+  if (held) {
+    EXPECT_EQ(progress->GetValue(), 33);
+    EXPECT_TRUE(vendor::Requested("/config/toolfix"));
+    ClickNowOn(L"cancelCheckbtn");
+    EXPECT_EQ(Text(L"checkResult"), "正在取消检测");
+  }
+  ::SetEvent(clicked);
+  ASSERT_TRUE(held);
   ASSERT_TRUE(PumpUntil([&] { return Page() == 2; }, kRunLimitMs));
+  window_->Context().afterConfigFetch = nullptr;
+  ::CloseHandle(fetched);
+  ::CloseHandle(clicked);
 
   EXPECT_EQ(Text(L"checkResult"), "检测已取消");
   EXPECT_EQ(Text(L"checkTip"), "发现以下1个问题");
@@ -777,6 +793,91 @@ TEST(MainWindowFromOutside, EveryWayOfClosingItEndsTheProgram) {
     ::CloseHandle(info.hThread);
     ::CloseHandle(info.hProcess);
   }
+}
+
+// --- the real executable's start: what it loads before it needs it -------------------------
+
+// Libraries Quorvane.exe loads on first use: none of them is needed before a transfer, a GIF
+// page or a link. (version.dll is delay-loaded too, but Wine's user32 imports it.)
+const wchar_t* const kFirstUseLibraries[] = {L"gdiplus.dll",  L"winhttp.dll", L"crypt32.dll", L"bcrypt.dll",
+                                             L"iphlpapi.dll", L"ws2_32.dll",  L"shell32.dll", L"shlwapi.dll"};
+
+std::wstring LowerFileName(const std::wstring& path) {
+  std::wstring name = path.substr(path.find_last_of(L"\\/") + 1);
+  for (wchar_t& c : name) c = static_cast<wchar_t>(towlower(c));
+  return name;
+}
+
+// Runs the executable with `args` to its end as its debugger and returns the file names of
+// every DLL it loaded, in lower case.
+std::set<std::wstring> DllsLoadedByRun(const std::wstring& args) {
+  std::set<std::wstring> loaded;
+  std::wstring line = L"\"" + std::wstring(QV_APP_EXE) + L"\" " + args;
+  STARTUPINFOW startup{};
+  startup.cb = sizeof(startup);
+  PROCESS_INFORMATION info{};
+  if (!::CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, DEBUG_ONLY_THIS_PROCESS, nullptr, nullptr,
+                        &startup, &info))
+    return loaded;
+  for (bool running = true; running;) {
+    DEBUG_EVENT event{};
+    if (!::WaitForDebugEvent(&event, 60000)) break;
+    DWORD status = DBG_CONTINUE;
+    switch (event.dwDebugEventCode) {
+      case LOAD_DLL_DEBUG_EVENT: {
+        wchar_t path[MAX_PATH] = {};
+        if (::GetMappedFileNameW(info.hProcess, event.u.LoadDll.lpBaseOfDll, path, MAX_PATH))
+          loaded.insert(LowerFileName(path));
+        if (event.u.LoadDll.hFile) ::CloseHandle(event.u.LoadDll.hFile);
+        break;
+      }
+      case CREATE_PROCESS_DEBUG_EVENT:
+        if (event.u.CreateProcessInfo.hFile) ::CloseHandle(event.u.CreateProcessInfo.hFile);
+        break;
+      case EXCEPTION_DEBUG_EVENT:
+        if (event.u.Exception.ExceptionRecord.ExceptionCode != EXCEPTION_BREAKPOINT) status = DBG_EXCEPTION_NOT_HANDLED;
+        break;
+      case EXIT_PROCESS_DEBUG_EVENT:
+        running = false;
+        break;
+    }
+    ::ContinueDebugEvent(event.dwProcessId, event.dwThreadId, status);
+  }
+  ::WaitForSingleObject(info.hProcess, 10000);
+  ::CloseHandle(info.hThread);
+  ::CloseHandle(info.hProcess);
+  return loaded;
+}
+
+TEST(RealExecutableStart, LibrariesAreLoadedOnFirstUse) {
+  // A mode that shows nothing: no network, crypto, picture or shell library is loaded at all.
+  const std::set<std::wstring> removal = DllsLoadedByRun(L"UninstallServ");
+  ASSERT_TRUE(removal.count(L"kernel32.dll")) << "the run's DLLs were not seen";
+  for (const wchar_t* library : kFirstUseLibraries) EXPECT_EQ(removal.count(library), 0u) << library;
+
+  // The main window shows without GDI+: only a GIF page needs it. (The "active" report's thread
+  // loads the network libraries meanwhile, so those are not asked about here.)
+  std::wstring line = L"\"" + std::wstring(QV_APP_EXE) + L"\"";
+  STARTUPINFOW startup{};
+  startup.cb = sizeof(startup);
+  PROCESS_INFORMATION info{};
+  ASSERT_TRUE(::CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info));
+  HWND window = nullptr;
+  for (int i = 0; i < 300 && !window && ::WaitForSingleObject(info.hProcess, 100) == WAIT_TIMEOUT; ++i)
+    window = FindToolWindow(info.dwProcessId);
+  ASSERT_NE(window, nullptr) << "the main window did not open";
+  std::set<std::wstring> modules;
+  ScopedHandle snapshot(::CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, info.dwProcessId));
+  MODULEENTRY32W entry{};
+  entry.dwSize = sizeof(entry);
+  for (BOOL more = ::Module32FirstW(snapshot.Get(), &entry); more; more = ::Module32NextW(snapshot.Get(), &entry))
+    modules.insert(LowerFileName(entry.szModule));
+  EXPECT_TRUE(modules.count(L"user32.dll"));
+  EXPECT_EQ(modules.count(L"gdiplus.dll"), 0u);
+  ::PostMessageW(window, WM_CLOSE, 0, 0);
+  EXPECT_EQ(::WaitForSingleObject(info.hProcess, 10000), WAIT_OBJECT_0);
+  ::CloseHandle(info.hThread);
+  ::CloseHandle(info.hProcess);
 }
 #endif
 
