@@ -11,6 +11,8 @@
 ;   QV_TRACE          a file every wizard step appends one line to (test builds only)
 ;   QV_COMPRESSOR     makensis compressor (default /SOLID lzma; tests take zlib for speed)
 ;   QV_SIGN_COMMAND   a command that signs the file "%1" in place (scripts/release, when signing)
+;   QV_WAIT_TICKS     how long to wait for a running Quorvane.exe, in 100 ms steps (default a
+;                     minute; test installers wait a few seconds)
 
 !ifdef QV_AMD64_UNICODE
   Unicode true
@@ -30,6 +32,9 @@
 ; view of the registry, as the program reads it).
 !define QV_PRODUCT_KEY "Software\Quorvane"
 !define QV_WM_CLOSE 0x0010
+!ifndef QV_WAIT_TICKS
+  !define QV_WAIT_TICKS 600
+!endif
 
 !include "LogicLib.nsh"
 !include "FileFunc.nsh"
@@ -45,6 +50,17 @@ LangString QV_WAITING_PROGRAM ${LANG_SIMPCHINESE} "正在等待Quorvane退出...
 LangString QV_PROGRAM_RUNNING ${LANG_SIMPCHINESE} "Quorvane正在运行，请先关闭它，再点击立即安装"
 LangString QV_UNINSTALL_SHORTCUT ${LANG_SIMPCHINESE} "卸载Quorvane"
 LangString QV_UNINSTALL_LEFTOVERS ${LANG_SIMPCHINESE} "卸载未完成：部分文件正在使用，重启电脑后将自动删除"
+LangString QV_INSTALL_INCOMPLETE ${LANG_SIMPCHINESE} "安装未完成：部分文件无法写入，请关闭正在使用它们的程序后重新安装"
+LangString QV_INSTALLED_ELSEWHERE ${LANG_SIMPCHINESE} "Quorvane已安装在$R7，请先卸载它，或安装到该位置"
+
+; The wizard's window handle (0 in silent mode, and once a close has taken the window away).
+Var Wizard
+; 1 when something of the install could not be written: a file, the uninstaller, a shortcut or
+; a registry value.
+Var WriteFailed
+; The uninstaller's exit code when its wizard is closed: 1 before anything was removed, 0 when
+; everything is gone, 3010 when something is left for the next restart.
+Var UnQuitLevel
 
 Name "Quorvane"
 Caption "Quorvane修复工具"
@@ -76,14 +92,19 @@ UninstPage custom un.ShowUninstallWizard
 ; is shown: there they do the same work, and the exit code tells how it went.
 !pragma warning disable 8000
 Section "-Quorvane"
+  StrCpy $Wizard 0
+  Call CheckOtherInstall
+  ${If} $R9 == 3
+    SetErrorLevel 1
+    Return
+  ${EndIf}
   Call CloseRunningProgram
   ${If} $R9 == 1
     SetErrorLevel 2
-    Abort
+    Return
   ${EndIf}
-  ClearErrors
   Call InstallFiles
-  ${If} ${Errors}
+  ${If} $WriteFailed == 1
     SetErrorLevel 1
   ${EndIf}
 SectionEnd
@@ -110,6 +131,32 @@ SectionEnd
 !macroend
 !define Trace "!insertmacro Trace"
 
+; Remembers a failed step of the install in $WriteFailed and starts the next step afresh: a
+; later instruction may clear the error flag (${GetSize} does) or set it for its own reasons.
+!macro NoteWriteErrors
+  ${If} ${Errors}
+    StrCpy $WriteFailed 1
+  ${EndIf}
+  ClearErrors
+!macroend
+!define NoteWriteErrors "!insertmacro NoteWriteErrors"
+
+; Asks Quorvane to close, as its window's close button does, when the program of $INSTDIR runs
+; (its file cannot be opened for writing).
+!macro AskProgramToClose
+  ClearErrors
+  FileOpen $0 "$INSTDIR\Quorvane.exe" a
+  ${If} ${Errors}
+    FindWindow $0 "ToolWnd"
+    ${If} $0 <> 0
+      SendMessage $0 ${QV_WM_CLOSE} 0 0 /TIMEOUT=5000
+    ${EndIf}
+  ${Else}
+    FileClose $0
+  ${EndIf}
+!macroend
+!define AskProgramToClose "!insertmacro AskProgramToClose"
+
 ; The wizard's progress; nothing in silent mode, where there is no wizard.
 !macro Progress value
   IfSilent +2
@@ -128,6 +175,7 @@ Function ShowInstallWizard
   SetOutPath "$TEMP"
   nsQuorvanePlug::InitWnd "install" "$PLUGINSDIR\skin_install" "install.xml"
   Pop $0
+  StrCpy $Wizard $0
   ${Trace} "InitWnd $0"
   GetFunctionAddress $1 OnInstallClicked
   nsQuorvanePlug::ControlBindNSISScript "install_btn" $1
@@ -151,7 +199,18 @@ Function OnInstallClicked
   nsQuorvanePlug::GetInstallDir "install_path_edit"
   Pop $INSTDIR
   ${Trace} "GetInstallDir $INSTDIR"
+  Call CheckOtherInstall
+  ${If} $R9 == 3
+    nsQuorvanePlug::SetInstallDir "install_tip" "$(QV_INSTALLED_ELSEWHERE)"
+    ${Trace} "InstalledElsewhere"
+    Return
+  ${EndIf}
   Call CloseRunningProgram
+  ${If} $R9 == 2
+    ; Closed while waiting: the close button's function ends the installer when this returns.
+    ${Trace} "WaitClosed"
+    Return
+  ${EndIf}
   ${If} $R9 == 1
     nsQuorvanePlug::SetInstallDir "install_tip" "$(QV_PROGRAM_RUNNING)"
     Return
@@ -160,6 +219,12 @@ Function OnInstallClicked
   nsQuorvanePlug::nsDuiSendMessage "WM_INSTALL_SHOW_INSTALLING_PAGE" "" ""
   Call InstallFiles
   ${Progress} 100
+  ${If} $WriteFailed == 1
+    ; Not 100 % and no program start: the page says what happened, and closing gives code 1.
+    nsQuorvanePlug::SetInstallDir "install_Pro_Info" "$(QV_INSTALL_INCOMPLETE)"
+    ${Trace} "InstallIncomplete"
+    Return
+  ${EndIf}
   ${Trace} "Installed"
   ; The finish is the program itself: started from its folder, with the elevation its
   ; manifest asks for, while the installer ends.
@@ -168,18 +233,40 @@ Function OnInstallClicked
   nsQuorvanePlug::ExitNsDui
 FunctionEnd
 
-; $R9 = 1 when Quorvane.exe in $INSTDIR still runs after a minute. The window is asked to close,
-; as its close button does; a boot pass has no window and ends on its own (it settles for 30 s,
-; then reports). A running program's file cannot be opened for writing.
+; $R9 = 3 when Quorvane is installed in another folder than $INSTDIR ($R7): its uninstall entry
+; names a folder that still holds its uninstaller. There is one installation: a second copy
+; would lose its entry to the first, which then could no longer be uninstalled.
+Function CheckOtherInstall
+  StrCpy $R9 0
+  ReadRegStr $R7 HKLM "${QV_UNINSTALL_KEY}" "InstallLocation"
+  ${If} $R7 == ""
+  ${OrIfNot} ${FileExists} "$R7\uninst.exe"
+    Return
+  ${EndIf}
+  ; Compared without regard to case, and by short names when both exist (C:\PROGRA~1 is the
+  ; same folder).
+  ${If} $R7 == $INSTDIR
+    Return
+  ${EndIf}
+  GetFullPathName /SHORT $0 "$R7"
+  GetFullPathName /SHORT $1 "$INSTDIR"
+  ${If} $1 != ""
+  ${AndIf} $0 == $1
+    Return
+  ${EndIf}
+  StrCpy $R9 3
+FunctionEnd
+
+; $R9 = 1 when Quorvane.exe in $INSTDIR still runs after a minute, 2 when the wizard was closed
+; meanwhile. The window is asked to close, as its close button does; a boot pass has no window
+; and ends on its own (it settles for 30 s, then reports). A running program's file cannot be
+; opened for writing.
 Function CloseRunningProgram
   StrCpy $R9 0
   ${IfNot} ${FileExists} "$INSTDIR\Quorvane.exe"
     Return
   ${EndIf}
-  FindWindow $0 "ToolWnd"
-  ${If} $0 <> 0
-    SendMessage $0 ${QV_WM_CLOSE} 0 0 /TIMEOUT=5000
-  ${EndIf}
+  ${AskProgramToClose}
   StrCpy $1 0
   ${Do}
     ClearErrors
@@ -188,31 +275,40 @@ Function CloseRunningProgram
       FileClose $2
       Return
     ${EndIf}
-    ${If} $1 = 0
-      IfSilent +2
-        nsQuorvanePlug::SetInstallDir "install_tip" "$(QV_WAITING_PROGRAM)"
-    ${EndIf}
     IntOp $1 $1 + 1
-    ${If} $1 > 120
+    ${If} $1 > ${QV_WAIT_TICKS}
       StrCpy $R9 1
       Return
     ${EndIf}
-    Sleep 500
-    ; The same text again: the wizard repaints while it waits.
-    IfSilent +2
+    ${IfNot} ${Silent}
+      ${If} $1 = 1
+        ${Trace} "WaitingForProgram"
+      ${EndIf}
+      ; Setting the text lets the wizard handle what has queued up: it repaints, and it takes a
+      ; close, which takes the window away.
       nsQuorvanePlug::SetInstallDir "install_tip" "$(QV_WAITING_PROGRAM)"
+      IsWindow $Wizard +3
+        StrCpy $R9 2
+        Return
+    ${EndIf}
+    Sleep 100
   ${Loop}
 FunctionEnd
 
-; The files, shortcuts and registry entries. An existing Quorvane.cfg is kept.
+; The files, shortcuts and registry entries; $WriteFailed = 1 when one of them could not be
+; written. An existing Quorvane.cfg is kept.
 Function InstallFiles
+  StrCpy $WriteFailed 0
+  ClearErrors
   SetOutPath "$INSTDIR"
   ${Progress} 10
 !ifdef QV_EXE
   File "/oname=Quorvane.exe" "${QV_EXE}"
 !endif
+  ${NoteWriteErrors}
   ${Progress} 50
   WriteUninstaller "$INSTDIR\uninst.exe"
+  ${NoteWriteErrors}
   ${Progress} 60
   SetShellVarContext all
   CreateDirectory "$SMPROGRAMS\Quorvane"
@@ -220,6 +316,7 @@ Function InstallFiles
   CreateShortCut "$SMPROGRAMS\Quorvane\$(QV_UNINSTALL_SHORTCUT).lnk" "$INSTDIR\uninst.exe"
   CreateShortCut "$DESKTOP\Quorvane.lnk" "$INSTDIR\Quorvane.exe"
   SetShellVarContext current
+  ${NoteWriteErrors}
   ${Progress} 75
   WriteRegStr HKLM "${QV_PRODUCT_KEY}" "InstallDir" "$INSTDIR"
   WriteRegStr HKLM "${QV_UNINSTALL_KEY}" "DisplayName" "Quorvane"
@@ -228,15 +325,22 @@ Function InstallFiles
   WriteRegStr HKLM "${QV_UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
   WriteRegStr HKLM "${QV_UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\Quorvane.exe"
   WriteRegStr HKLM "${QV_UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninst.exe"'
-  WriteRegStr HKLM "${QV_UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninst.exe" /S'
+  ; _?= runs the uninstaller in place, so whoever runs this waits for the real uninstall and
+  ; gets its exit code (a plain /S returns at once, from the copy it starts in %TEMP%).
+  WriteRegStr HKLM "${QV_UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninst.exe" /S _?=$INSTDIR'
   WriteRegDWORD HKLM "${QV_UNINSTALL_KEY}" "NoModify" 1
   WriteRegDWORD HKLM "${QV_UNINSTALL_KEY}" "NoRepair" 1
+  ${NoteWriteErrors}
   ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
+  ClearErrors
   WriteRegDWORD HKLM "${QV_UNINSTALL_KEY}" "EstimatedSize" $0
+  ${NoteWriteErrors}
   ${Progress} 90
 FunctionEnd
 
+; Closing the wizard ends the installer without a complete install: code 1.
 Function OnQuitClicked
+  SetErrorLevel 1
   ${Trace} "ExitNsDui"
   nsQuorvanePlug::ExitNsDui
 FunctionEnd
@@ -262,6 +366,8 @@ Function un.ShowUninstallWizard
   SetOutPath "$TEMP"
   nsQuorvanePlug::InitWnd "uninstall" "$PLUGINSDIR\skin_uninstall" "uninstall.xml"
   Pop $0
+  StrCpy $Wizard $0
+  StrCpy $UnQuitLevel 1
   ${Trace} "un.InitWnd $0"
   GetFunctionAddress $1 un.OnUninstallClicked
   nsQuorvanePlug::ControlBindNSISScript "uninstall_btn" $1
@@ -279,10 +385,12 @@ Function un.OnUninstallClicked
   ${Progress} 100
   ${If} $R8 == 1
     ; The page says so, and the close button ends the uninstaller.
+    StrCpy $UnQuitLevel 3010
     nsQuorvanePlug::SetInstallDir "uninstall_Pro_Info" "$(QV_UNINSTALL_LEFTOVERS)"
     ${Trace} "un.Leftovers"
     Return
   ${EndIf}
+  StrCpy $UnQuitLevel 0
   nsQuorvanePlug::nsDuiSendMessage "WM_UNINSTALL_SHOW_FINISH_PAGE" "" ""
   ${Trace} "un.Removed"
 FunctionEnd
@@ -291,27 +399,36 @@ FunctionEnd
 ; removed now: it is scheduled for removal at the next restart.
 Function un.RemoveFiles
   StrCpy $R8 0
+  ; A running Quorvane is asked to close first, as the installer does; the wait below gives it
+  ; the same minute.
+  ${If} ${FileExists} "$INSTDIR\Quorvane.exe"
+    ${AskProgramToClose}
+  ${EndIf}
   ; The program stops and removes its own start-up service before its file goes.
   ${If} ${FileExists} "$INSTDIR\Quorvane.exe"
     ExecWait '"$INSTDIR\Quorvane.exe" UninstallServ'
   ${EndIf}
   ${Trace} "un.UninstallServ"
   ${Progress} 40
-  ; A boot pass that the service started may still be running: UninstallServ stops the service
-  ; but not the pass. The program file cannot be deleted while it runs, so try again for up to
-  ; a minute (the pass settles for 30 s, then sends its report).
+  ; The program may still be closing, and a boot pass that the service started may still be
+  ; running: UninstallServ stops the service but not the pass. The program file cannot be
+  ; deleted while it runs, so try again for up to a minute (the pass settles for 30 s, then
+  ; sends its report).
   StrCpy $2 0
   ${Do}
+    ${IfNot} ${FileExists} "$INSTDIR\Quorvane.exe"
+      ${Break}
+    ${EndIf}
     ClearErrors
     Delete "$INSTDIR\Quorvane.exe"
     ${IfNot} ${Errors}
       ${Break}
     ${EndIf}
     IntOp $2 $2 + 1
-    ${If} $2 > 120
+    ${If} $2 > ${QV_WAIT_TICKS}
       ${Break}
     ${EndIf}
-    Sleep 500
+    Sleep 100
     ${Progress} 40
   ${Loop}
   ${Progress} 60
@@ -323,15 +440,37 @@ Function un.RemoveFiles
   SetShellVarContext current
   !insertmacro un.RemoveOrSchedule "$INSTDIR\Quorvane.exe"
   !insertmacro un.RemoveOrSchedule "$INSTDIR\Quorvane.cfg"
-  !insertmacro un.RemoveOrSchedule "$INSTDIR\uninst.exe"
+  ${If} "$EXEDIR" == "$INSTDIR"
+    ; Run in place (_?=, the quiet uninstall): a running program cannot delete itself. Its own
+    ; file goes at the next restart, before its folder; that alone is not something left over.
+    Delete /REBOOTOK "$EXEPATH"
+  ${Else}
+    !insertmacro un.RemoveOrSchedule "$INSTDIR\uninst.exe"
+  ${EndIf}
   ${Progress} 80
   RMDir "$INSTDIR"
   ${If} ${FileExists} "$INSTDIR\*.*"
     RMDir /REBOOTOK "$INSTDIR"
-    StrCpy $R8 1
+    Call un.LeftOverBesidesSelf
   ${EndIf}
   DeleteRegKey HKLM "${QV_UNINSTALL_KEY}"
   DeleteRegKey HKLM "${QV_PRODUCT_KEY}"
+FunctionEnd
+
+; Sets $R8 when $INSTDIR holds anything other than this uninstaller itself.
+Function un.LeftOverBesidesSelf
+  FindFirst $0 $1 "$INSTDIR\*.*"
+  ${DoWhile} $1 != ""
+    ${If} $1 != "."
+    ${AndIf} $1 != ".."
+      ${If} "$EXEDIR" != "$INSTDIR"
+      ${OrIf} $1 != "$EXEFILE"
+        StrCpy $R8 1
+      ${EndIf}
+    ${EndIf}
+    FindNext $0 $1
+  ${Loop}
+  FindClose $0
 FunctionEnd
 
 ; The uninstaller runs as a copy of itself in a temporary folder, and a running program cannot
@@ -345,6 +484,7 @@ Function un.ScheduleOwnCopy
 FunctionEnd
 
 Function un.OnQuitClicked
+  SetErrorLevel $UnQuitLevel
   Call un.ScheduleOwnCopy
   ${Trace} "un.ExitNsDui"
   nsQuorvanePlug::ExitNsDui

@@ -22,9 +22,6 @@ using Entry = plug::StackEntry<Ch>;
 
 constexpr wchar_t kInstallPathEdit[] = L"install_path_edit";
 
-// Set by ExitNsDui: the installer is ending, and ShowMainWnd's loop ends for that.
-bool exitRequested = false;
-
 plug::CallParams MakeParams(HWND parent, int stringSize, Ch* variables, Entry** stackTop,
                             plug::NsisExtraParameters* extra) {
   plug::CallParams params;
@@ -64,11 +61,24 @@ class ScopedComInit {
 };
 
 // While the script writes files or waits, no message loop runs: it calls us between its steps
-// (progress, page switches, texts). Let the wizard's timers tick and its windows repaint then,
-// so the progress is seen moving, but leave every input message queued: a click on a bound
-// control must never start a script function inside the one that is running.
+// (progress, page switches, texts). Handle what has queued up then, so the wizard repaints, its
+// timers tick and it takes a close or a minimise. The window itself keeps a click on a bound
+// control from starting a script function inside the running one. Outside a script function
+// (while the script prepares the wizard) only timers and paints go through.
 void LetWizardRepaint() {
   MSG msg;
+  if (plug::ScriptRunning()) {
+    for (int i = 0; i < 64 && ::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE); ++i) {
+      if (msg.message == WM_QUIT) {
+        // Meant for ShowMainWnd's loop: leave it for that loop.
+        ::PostQuitMessage(static_cast<int>(msg.wParam));
+        return;
+      }
+      ::TranslateMessage(&msg);
+      ::DispatchMessageW(&msg);
+    }
+    return;
+  }
   for (int i = 0; i < 16 && ::PeekMessageW(&msg, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE); ++i) {
     ::DispatchMessageW(&msg);
   }
@@ -189,7 +199,7 @@ QV_EXPORT(ShowMainWnd) {
   }
   // After ExitNsDui the installer finishes and unloads this library: no window whose procedure
   // lives here may outlive that.
-  if (exitRequested) {
+  if (plug::ExitRequested()) {
     if (plug::IPlugWindow* window = plug::CurrentWindow()) {
       if (::IsWindow(window->Handle())) ::DestroyWindow(window->Handle());
     }
@@ -218,7 +228,7 @@ QV_EXPORT(nsDuiSendMessage) {
 // folder chooser and COM possibly loaded, can stall in the libraries' detach code.
 QV_EXPORT(ExitNsDui) {
   (void)parent, (void)stringSize, (void)variables, (void)stackTop, (void)extra;
-  exitRequested = true;
+  plug::SetExitRequested();
   if (plug::IPlugWindow* window = plug::CurrentWindow()) {
     if (::IsWindow(window->Handle())) ::ShowWindow(window->Handle(), SW_HIDE);
   }

@@ -6,6 +6,9 @@ namespace {
 
 CallParams g_params;
 IPlugWindow* g_current = nullptr;
+int g_scriptDepth = 0;
+int g_closeAfterScript = 0; // the close button's function address, or 0
+bool g_exitRequested = false;
 
 UINT_PTR DoNothingCallback(NsisCallbackMessage) { return 0; }
 
@@ -31,6 +34,24 @@ bool RunScriptFunction(int address) {
   g_params.extra->ExecuteCodeSegment(address - 1, nullptr);
   return true;
 }
+
+bool ScriptRunning() { return g_scriptDepth > 0; }
+
+void RunWizardScript(int address) {
+  ++g_scriptDepth;
+  RunScriptFunction(address);
+  --g_scriptDepth;
+  if (g_scriptDepth > 0 || g_closeAfterScript == 0) return;
+  int close = g_closeAfterScript;
+  g_closeAfterScript = 0;
+  // A function that ended the installer itself has already done what the close would.
+  if (!g_exitRequested) RunWizardScript(close);
+}
+
+void CloseAfterRunningScript(int closeAddress) { g_closeAfterScript = closeAddress; }
+
+bool ExitRequested() { return g_exitRequested; }
+void SetExitRequested() { g_exitRequested = true; }
 
 HMODULE PluginModule() {
   HMODULE module = nullptr;

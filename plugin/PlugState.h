@@ -33,6 +33,18 @@ void RegisterWithInstaller();
 // False when no installer services are known.
 bool RunScriptFunction(int address);
 
+// Script functions run from the wizard (a click on a bound control, or a close through the
+// system). They may take long: writing the files, waiting for a running program. While one
+// runs, no other starts inside it; a close accepted meanwhile is kept and runs the close
+// button's function once the running one has returned.
+bool ScriptRunning();
+void RunWizardScript(int address);
+void CloseAfterRunningScript(int closeAddress);
+
+// ExitNsDui was called: the installer is ending.
+bool ExitRequested();
+void SetExitRequested();
+
 // This library's module handle.
 HMODULE PluginModule();
 

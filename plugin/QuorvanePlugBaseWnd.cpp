@@ -26,6 +26,12 @@ bool CQuorvanePlugBaseWnd::SetControlText(const std::wstring& name, const std::w
 
 LRESULT CQuorvanePlugBaseWnd::RouteMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == WM_NCLBUTTONDBLCLK) return 0;
+  // Alt+F4, the taskbar, the system menu or another program: the same as the close button.
+  // Only a wizard whose script bound that button owns its closing; otherwise the window closes.
+  if (msg == WM_CLOSE && ready_ && bindings_.count(L"closebtn") != 0) {
+    OnCloseRequest();
+    return 0;
+  }
   return WindowImplBase::RouteMessage(msg, wParam, lParam);
 }
 
@@ -48,15 +54,51 @@ void CQuorvanePlugBaseWnd::OnSkinReady() {
 
 void CQuorvanePlugBaseWnd::OnNotification(DuiLib::NotifyRecord& msg) {
   if (msg.type != L"click" || msg.sender == nullptr) return;
+  const std::wstring& name = msg.sender->GetName();
+  if (ScriptRunning()) {
+    // Input is handled while a script function works; it must not start another one inside
+    // it. The close button asks to close, as a system close does; the minimise button works.
+    if (name == L"closebtn" && bindings_.count(name) != 0) {
+      OnCloseRequest();
+    } else if (name == L"minbtn") {
+      OnClick(msg);
+    }
+    return;
+  }
   if (OnOwnClick(msg)) return;
-  auto bound = bindings_.find(msg.sender->GetName());
+  auto bound = bindings_.find(name);
   if (bound != bindings_.end()) {
-    // The script function may end the process or destroy this window: nothing of this
-    // object is touched after it returns.
-    RunScriptFunction(bound->second);
+    // The button stays disabled while its function runs, so it cannot be pressed twice. The
+    // function may end the process or destroy this window: after it returns, this object is
+    // touched only when it is still the live current window.
+    DuiLib::CControlUI* sender = msg.sender;
+    HWND hwnd = GetHWND();
+    bool wasEnabled = sender->IsEnabled();
+    sender->SetEnabled(false);
+    RunWizardScript(bound->second);
+    if (CurrentWindow() == this && ::IsWindow(hwnd) && wasEnabled && MayEnableAfterScript(sender)) {
+      sender->SetEnabled(true);
+    }
     return;
   }
   OnClick(msg);
+}
+
+void CQuorvanePlugBaseWnd::OnCloseRequest() {
+  int closeAddress = bindings_[L"closebtn"];
+  if (!ScriptRunning()) {
+    RunWizardScript(closeAddress); // may destroy this object
+    return;
+  }
+  // While files are written or removed, the installer cannot stop halfway: refused. A modal
+  // dialog of the running function (the folder chooser) has disabled the wizard: it is closed
+  // first, as in any program.
+  if (tab_ != nullptr && tab_->GetCurSel() == 1) return;
+  if (!::IsWindowEnabled(GetHWND())) return;
+  // Otherwise the running function waits for a running program to close: the window goes now,
+  // the wait sees it gone and returns, and then the close button's function ends the installer.
+  CloseAfterRunningScript(closeAddress);
+  ::DestroyWindow(GetHWND()); // deletes this object
 }
 
 void CQuorvanePlugBaseWnd::SetProgressValue(int value) {

@@ -50,6 +50,11 @@ class CQuorvanePlugBaseWnd : public DuiLib::WindowImplBase, public IPlugWindow {
   virtual bool FindRequiredControls() = 0;
   // The progress label's format with its one %d.
   virtual const wchar_t* ProgressFormat() const = 0;
+  // Whether a control disabled while its script function ran may be enabled again now.
+  virtual bool MayEnableAfterScript(DuiLib::CControlUI* control) {
+    (void)control;
+    return true;
+  }
   // Clicks a window handles before the bindings; true when handled.
   virtual bool OnOwnClick(DuiLib::NotifyRecord& msg) {
     (void)msg;
@@ -60,6 +65,11 @@ class CQuorvanePlugBaseWnd : public DuiLib::WindowImplBase, public IPlugWindow {
   DuiLib::CTabLayoutUI* tab_ = nullptr;
   DuiLib::CControlUI* progressLabel_ = nullptr;
   DuiLib::CProgressUI* progressBar_ = nullptr;
+
+  // A close through the system or the close button: runs the close button's function, or
+  // refuses while files are written or removed, or, during a wait, closes the window and lets
+  // the close button's function run when the wait has ended.
+  void OnCloseRequest();
 
   // Selects page 1 and starts the counting timer (the installing/uninstalling page message).
   void ShowWorkingPage();

@@ -19,6 +19,10 @@ class CQuorvanePlugInstallWnd : public CQuorvanePlugBaseWnd {
   bool FindRequiredControls() override;
   const wchar_t* ProgressFormat() const override { return L"正在安装......%d%%"; }
   bool OnOwnClick(DuiLib::NotifyRecord& msg) override;
+  // The licence box may have been cleared while the install button's function ran.
+  bool MayEnableAfterScript(DuiLib::CControlUI* control) override {
+    return control != installButton_ || (licenseCheck_ != nullptr && licenseCheck_->IsSelected());
+  }
 
  private:
   DuiLib::CButtonUI* installButton_ = nullptr;

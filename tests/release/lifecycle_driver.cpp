@@ -12,6 +12,9 @@
 //                                                  installer's "/D=" must not be quoted) and exit
 //                                                  with its exit code
 //   lifecycle_driver hold FILE MS                  keep FILE open with no sharing for MS ms
+//   lifecycle_driver code COMMANDLINE              start a command line as it is written, wait for
+//                                                  it and print its whole Windows exit code (an
+//                                                  exit status keeps only 8 bits of it)
 #include <windows.h>
 #include <shlobj.h>
 #include <wincrypt.h>
@@ -218,6 +221,12 @@ int Run(const std::wstring& commandLine) {
   return static_cast<int>(code);
 }
 
+int PrintExitCode(const std::wstring& commandLine) {
+  int code = Run(commandLine);
+  std::printf("%lu\n", static_cast<unsigned long>(static_cast<DWORD>(code)));
+  return 0;
+}
+
 int Hold(const std::wstring& file, DWORD ms) {
   HANDLE h = ::CreateFileW(file.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   Check(h != INVALID_HANDLE_VALUE, L"holding " + file);
@@ -264,8 +273,10 @@ int Uninstall(const std::wstring& uninstaller, const std::wstring& shots, bool l
     Shot(wizard, shots, L"uninstall-3-finish");
     plughost::Click(wizard, kFinishBtn.x, kFinishBtn.y);
   }
+  // Closed on the page that reports leftovers, the uninstaller says a restart is needed.
+  const DWORD expected = leftovers ? 3010 : 0;
   DWORD code = copy != nullptr ? WaitExit(copy, 60000) : 12345;
-  Check(code == 0, L"the uninstaller ends with exit code " + std::to_wstring(code));
+  Check(code == expected, L"the uninstaller ends with exit code " + std::to_wstring(code));
   if (copy != nullptr) ::CloseHandle(copy);
   return failures == 0 ? 0 : 1;
 }
@@ -280,6 +291,7 @@ int wmain(int argc, wchar_t** argv) {
     return Uninstall(argv[2], argv[3], argc == 5 && std::wstring(argv[4]) == L"leftovers");
   }
   if (command == L"run" && argc == 3) return Run(argv[2]);
+  if (command == L"code" && argc == 3) return PrintExitCode(argv[2]);
   if (command == L"hold" && argc == 4) return Hold(argv[2], static_cast<DWORD>(_wtoi(argv[3])));
   std::fprintf(stderr, "usage: lifecycle_driver trust-ca PEM | install INSTALLER PARENT SHOTS | uninstall UNINST SHOTS\n");
   return 2;

@@ -96,7 +96,7 @@ reg_value() {  # KEY NAME: the value's data in the 32-bit view, or nothing
 wine reg query "$uninstall_key" /reg:64 >/dev/null 2>&1 && fail "an uninstall entry in the 64-bit view"
 for entry in "DisplayName=Quorvane" "DisplayVersion=$version" "Publisher=Quorvane" \
     "InstallLocation=${exe_win%\\Quorvane.exe}" "DisplayIcon=$exe_win" \
-    "UninstallString=\"${exe_win%Quorvane.exe}uninst.exe\"" "QuietUninstallString=\"${exe_win%Quorvane.exe}uninst.exe\" /S" \
+    "UninstallString=\"${exe_win%Quorvane.exe}uninst.exe\"" "QuietUninstallString=\"${exe_win%Quorvane.exe}uninst.exe\" /S _?=${exe_win%\\Quorvane.exe}" \
     "NoModify=0x1" "NoRepair=0x1"; do
   [ "$(reg_value "$uninstall_key" "${entry%%=*}")" = "${entry#*=}" ] ||
     fail "uninstall entry ${entry%%=*}: '$(reg_value "$uninstall_key" "${entry%%=*}")', expected '${entry#*=}'"
@@ -234,6 +234,26 @@ for i in $(seq 1 100); do [ -e "$silent" ] || break; sleep 0.3; done
 [ -e "$silent" ] && fail "the silent uninstall left $(ls -A "$silent" | tr '\n' ' ')"
 wine reg query "$uninstall_key" /reg:32 >/dev/null 2>&1 && fail "the silent uninstall left the uninstall entry"
 ok "silent install into /D= and silent uninstall, no window"
+
+# ---- 9. the published quiet uninstall with the program open ---------------------------------------
+# Deployment tools run the entry's QuietUninstallString and read its exit code: it must wait for
+# the real uninstall, which asks the running program to close first.
+quiet="$prefix/drive_c/Qv Quiet/Quorvane"
+code=$(wine "$driver" code "\"$(winpath "$installer")\" /S /D=C:\\Qv Quiet\\Quorvane" | tr -d '\r')
+[ "$code" = 0 ] || fail "the silent install into 'C:\Qv Quiet' ended with exit code '$code'"
+wine 'C:\Qv Quiet\Quorvane\Quorvane.exe' >/dev/null 2>&1 &
+app=$!
+for i in $(seq 1 150); do [ -n "$(xdotool search --onlyvisible --name '^Quorvane$' 2>/dev/null)" ] && break; sleep 0.2; done
+[ -n "$(xdotool search --onlyvisible --name '^Quorvane$' 2>/dev/null)" ] || fail "the installed program did not open"
+quiet_command=$(reg_value "$uninstall_key" QuietUninstallString)
+code=$(wine "$driver" code "$quiet_command" | tr -d '\r')
+[ "$code" = 0 ] || fail "the quiet uninstall with the program open ended with exit code '$code'"
+[ -n "$(ours_running 'qv quiet.*quorvane\.exe')" ] && fail "the program still runs after the quiet uninstall"
+wait $app 2>/dev/null
+app=""
+[ -e "$quiet/Quorvane.exe" ] && fail "the quiet uninstall left Quorvane.exe"
+wine reg query "$uninstall_key" /reg:32 >/dev/null 2>&1 && fail "the quiet uninstall left the uninstall entry"
+ok "the quiet uninstall closed the open program, removed it and ended with exit code 0"
 
 # ---- every report decrypts and its token verifies -----------------------------------------------
 demo_control "$build" /control/reports | /usr/bin/python3 -c '

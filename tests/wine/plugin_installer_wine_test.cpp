@@ -6,7 +6,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <set>
 #include <sstream>
+#include <vector>
 
 #include "tests/wine/plugin_host.h"
 #include "tests/wine/wizard_driver.h"
@@ -159,5 +162,387 @@ TEST(RealInstaller, InstallsIntoTheChosenFolderThenUninstalls) {
       << uninstallTrace;
   fs::remove_all(parent);
 }
+
+// ---- What the installer and the uninstaller report, and how their wizards close -------------
+
+const wchar_t kUninstallKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Quorvane";
+const wchar_t kProductKey[] = L"Software\\Quorvane";
+
+fs::path TraceFile() {
+  wchar_t temp[MAX_PATH];
+  ::GetTempPathW(MAX_PATH, temp);
+  return fs::path(temp) / L"qv_wizard_trace.txt";
+}
+
+// The installer's and uninstaller's working folders in %TEMP% (ns*.tmp, ~nsu*.tmp).
+std::set<std::wstring> InstallerTempFolders() {
+  wchar_t temp[MAX_PATH];
+  ::GetTempPathW(MAX_PATH, temp);
+  std::set<std::wstring> found;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(temp, ec)) {
+    std::wstring name = entry.path().filename().wstring();
+    for (auto& c : name) c = static_cast<wchar_t>(towlower(c));
+    bool nsis = (name.rfind(L"ns", 0) == 0 || name.rfind(L"~nsu", 0) == 0) && name.size() > 4 &&
+                name.compare(name.size() - 4, 4, L".tmp") == 0;
+    if (nsis) found.insert(name);
+  }
+  return found;
+}
+
+std::wstring RegText(const wchar_t* key, const wchar_t* value) {
+  wchar_t text[1024] = {};
+  DWORD size = sizeof(text);
+  if (::RegGetValueW(HKEY_LOCAL_MACHINE, key, value, RRF_RT_REG_SZ, nullptr, text, &size) != ERROR_SUCCESS) return {};
+  return text;
+}
+
+bool KeyExists(const wchar_t* key) {
+  HKEY h = nullptr;
+  if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE, key, 0, KEY_READ, &h) != ERROR_SUCCESS) return false;
+  ::RegCloseKey(h);
+  return true;
+}
+
+// No installation left by an earlier case: the entries that name one, and the folders.
+void ForgetInstallations(const std::vector<fs::path>& folders) {
+  ::RegDeleteTreeW(HKEY_LOCAL_MACHINE, kUninstallKey);
+  ::RegDeleteTreeW(HKEY_LOCAL_MACHINE, kProductKey);
+  std::error_code ec;
+  for (const auto& f : folders) fs::remove_all(f, ec);
+}
+
+struct Started {
+  HANDLE process = nullptr;
+  DWORD pid = 0;
+};
+
+Started Start(std::wstring commandLine) {
+  STARTUPINFOW si = {};
+  si.cb = sizeof(si);
+  PROCESS_INFORMATION pi = {};
+  Started s;
+  if (!::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
+    ADD_FAILURE() << "cannot start " << plughost::Narrow(commandLine);
+    return s;
+  }
+  ::CloseHandle(pi.hThread);
+  s.process = pi.hProcess;
+  s.pid = pi.dwProcessId;
+  return s;
+}
+
+// The Windows exit code of a command run to its end (the Linux status would keep 8 bits).
+DWORD ExitCodeOf(const std::wstring& commandLine) {
+  Started s = Start(commandLine);
+  if (s.process == nullptr) return 12345;
+  EndOnExit ends(s.process);
+  return WaitExit(s.process);
+}
+
+std::wstring Installer(const std::wstring& args) { return L"\"" QV_TEST_INSTALLER L"\" " + args; }
+
+// A file held open without sharing, as a running program or an editor holds it.
+class HeldFile {
+ public:
+  explicit HeldFile(const fs::path& path) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << "held";
+    handle_ = ::CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    EXPECT_NE(handle_, INVALID_HANDLE_VALUE) << path;
+  }
+  ~HeldFile() { Release(); }
+  void Release() {
+    if (handle_ != INVALID_HANDLE_VALUE) ::CloseHandle(handle_);
+    handle_ = INVALID_HANDLE_VALUE;
+  }
+  HeldFile(const HeldFile&) = delete;
+  HeldFile& operator=(const HeldFile&) = delete;
+
+ private:
+  HANDLE handle_ = INVALID_HANDLE_VALUE;
+};
+
+bool WaitTrace(const std::string& line, DWORD timeoutMs = 30000) {
+  DWORD end = ::GetTickCount() + timeoutMs;
+  while (ReadTrace(TraceFile()).find(line) == std::string::npos) {
+    if (static_cast<int>(::GetTickCount() - end) >= 0) return false;
+    ::Sleep(50);
+  }
+  return true;
+}
+
+size_t Count(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+enum class CloseBy { Message, SystemMenu, AltF4 };
+
+const char* Name(CloseBy how) {
+  switch (how) {
+    case CloseBy::Message: return "WM_CLOSE";
+    case CloseBy::SystemMenu: return "SC_CLOSE";
+    case CloseBy::AltF4: return "Alt+F4";
+  }
+  return "?";
+}
+
+void PostClose(HWND w, CloseBy how) {
+  switch (how) {
+    case CloseBy::Message: ::PostMessageW(w, WM_CLOSE, 0, 0); break;
+    // What the taskbar's and the system menu's close send.
+    case CloseBy::SystemMenu: ::PostMessageW(w, WM_SYSCOMMAND, SC_CLOSE, 0); break;
+    // The key as it arrives: F4 with the context (Alt held) bit.
+    case CloseBy::AltF4:
+      ::PostMessageW(w, WM_SYSKEYDOWN, VK_F4, 0x20000001 | (::MapVirtualKeyW(VK_F4, MAPVK_VK_TO_VSC) << 16));
+      ::PostMessageW(w, WM_SYSKEYUP, VK_F4, 0xE0000001 | (::MapVirtualKeyW(VK_F4, MAPVK_VK_TO_VSC) << 16));
+      break;
+  }
+}
+
+// Closes the wizard `how` until its process ends (a close that arrives while the script still
+// finishes a step is refused, so it is asked again), and gives the process's exit code.
+DWORD CloseUntilEnded(HWND wizard, HANDLE process, CloseBy how) {
+  for (int i = 0; i < 30; ++i) {
+    if (::IsWindow(wizard)) PostClose(wizard, how);
+    if (::WaitForSingleObject(process, 1000) == WAIT_OBJECT_0) break;
+  }
+  return WaitExit(process);
+}
+
+HWND OpenWizard(const Started& s, const wchar_t* windowClass, POINT painted) {
+  HWND w = FindVisibleWindow(windowClass, s.pid, 30000);
+  if (w != nullptr && !WaitPainted(w, painted)) return nullptr;
+  return w;
+}
+
+const fs::path kCodesRoot = L"C:\\QvExitCodes";
+
+// Every exit code of the silent installer and of the published quiet uninstall, each with a
+// held file and without: measured as Windows reports them.
+TEST(RealInstaller, SilentInstallAndQuietUninstallTellTheTruth) {
+  const fs::path dir = kCodesRoot / L"Quorvane";
+  ForgetInstallations({kCodesRoot});
+  struct InstallCase {
+    const char* what;
+    const wchar_t* held;  // a file of the folder held open while the installer runs, or null
+    DWORD code;
+  };
+  const InstallCase installs[] = {
+      {"the uninstaller cannot be written", L"uninst.exe", 1},
+      {"the program still runs", L"Quorvane.exe", 2},
+      {"nothing held", nullptr, 0},
+  };
+  for (const InstallCase& c : installs) {
+    SCOPED_TRACE(c.what);
+    ForgetInstallations({kCodesRoot});
+    std::unique_ptr<HeldFile> held;
+    if (c.held != nullptr) held = std::make_unique<HeldFile>(dir / c.held);
+    EXPECT_EQ(ExitCodeOf(Installer(L"/S /D=" + dir.wstring())), c.code);
+  }
+  // The last case installed: the entry runs the real uninstall and waits for it.
+  ASSERT_TRUE(fs::exists(dir / L"uninst.exe"));
+  const std::wstring quiet = RegText(kUninstallKey, L"QuietUninstallString");
+  EXPECT_EQ(quiet, L"\"" + (dir / L"uninst.exe").wstring() + L"\" /S _?=" + dir.wstring());
+
+  struct UninstallCase {
+    const char* what;
+    const wchar_t* held;
+    DWORD code;
+  };
+  const UninstallCase uninstalls[] = {
+      {"nothing held", nullptr, 0},
+      {"the settings file held", L"Quorvane.cfg", 3010},
+  };
+  for (const UninstallCase& c : uninstalls) {
+    SCOPED_TRACE(c.what);
+    if (!KeyExists(kUninstallKey)) {
+      ForgetInstallations({kCodesRoot});
+      ASSERT_EQ(ExitCodeOf(Installer(L"/S /D=" + dir.wstring())), 0u);
+    }
+    std::unique_ptr<HeldFile> held;
+    if (c.held != nullptr) held = std::make_unique<HeldFile>(dir / c.held);
+    EXPECT_EQ(ExitCodeOf(RegText(kUninstallKey, L"QuietUninstallString")), c.code);
+    // Measured at its end, the uninstall is done: entry gone, and only the uninstaller itself
+    // (scheduled for the restart) and the held file are left.
+    EXPECT_FALSE(KeyExists(kUninstallKey));
+    EXPECT_FALSE(fs::exists(dir / L"Quorvane.exe"));
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(dir, ec)) {
+      std::wstring name = entry.path().filename().wstring();
+      EXPECT_TRUE(_wcsicmp(name.c_str(), L"uninst.exe") == 0 || (c.held != nullptr && name == c.held))
+          << plughost::Narrow(name) << " left behind";
+    }
+  }
+  ForgetInstallations({kCodesRoot});
+}
+
+// A close through the system on each page does what that page's close button does: the
+// process ends with the page's code and leaves nothing in %TEMP%; while files are removed it
+// is refused.
+TEST(RealInstaller, SystemCloseOnEveryWizardPageEndsLikeItsCloseButton) {
+  const fs::path root = L"C:\\QvCloses";
+  const fs::path dir = root / L"Quorvane";
+  ForgetInstallations({root});
+  const std::set<std::wstring> tempBefore = InstallerTempFolders();
+
+  // Install wizard, start page, by each way of closing: code 1, nothing installed.
+  for (CloseBy how : {CloseBy::Message, CloseBy::SystemMenu, CloseBy::AltF4}) {
+    SCOPED_TRACE(Name(how));
+    Started s = Start(Installer(L"/D=" + dir.wstring()));
+    ASSERT_NE(s.process, nullptr);
+    EndOnExit ends(s.process);
+    HWND wizard = OpenWizard(s, L"QuorvanePlugInstallWnd", kInstallBtn);
+    ASSERT_NE(wizard, nullptr);
+    PostClose(wizard, how);
+    EXPECT_EQ(WaitExit(s.process), 1u);
+    EXPECT_FALSE(fs::exists(dir));
+  }
+
+  // Install wizard, installing page, after a failed step: an honest message instead of 100 %,
+  // no program started, and closing gives 1.
+  {
+    fs::remove(TraceFile());
+    HeldFile held(dir / L"uninst.exe");
+    Started s = Start(Installer(L"/D=" + dir.wstring()));
+    ASSERT_NE(s.process, nullptr);
+    EndOnExit ends(s.process);
+    HWND wizard = OpenWizard(s, L"QuorvanePlugInstallWnd", kInstallBtn);
+    ASSERT_NE(wizard, nullptr);
+    plughost::Click(wizard, kInstallBtn.x, kInstallBtn.y);
+    ASSERT_TRUE(WaitTrace("InstallIncomplete")) << ReadTrace(TraceFile());
+    Shot(wizard, L"real_install_incomplete");
+    EXPECT_TRUE(::IsWindowVisible(wizard));
+    EXPECT_EQ(CloseUntilEnded(wizard, s.process, CloseBy::SystemMenu), 1u);
+    EXPECT_EQ(ReadTrace(TraceFile()).find("Installed\r"), std::string::npos);
+  }
+  ForgetInstallations({root});
+
+  // Uninstall wizard (run in place, so the process started is the uninstaller): the
+  // confirmation page gives 1 and removes nothing; the uninstalling page refuses a close while
+  // it waits for a held program file, then reports the leftover, and closing gives 3010; the
+  // finish page gives 0.
+  struct UninstallPage {
+    const char* what;
+    const wchar_t* held;
+    bool clickUninstall;
+    CloseBy how;
+    DWORD code;
+  };
+  const UninstallPage pages[] = {
+      {"confirmation page", nullptr, false, CloseBy::SystemMenu, 1},
+      {"uninstalling page, program file held", L"Quorvane.exe", true, CloseBy::Message, 3010},
+      {"finish page", nullptr, true, CloseBy::AltF4, 0},
+  };
+  for (const UninstallPage& p : pages) {
+    SCOPED_TRACE(p.what);
+    ForgetInstallations({root});
+    ASSERT_EQ(ExitCodeOf(Installer(L"/S /D=" + dir.wstring())), 0u);
+    std::unique_ptr<HeldFile> held;
+    if (p.held != nullptr) held = std::make_unique<HeldFile>(dir / p.held);
+    fs::remove(TraceFile());
+    Started s = Start(L"\"" + (dir / L"uninst.exe").wstring() + L"\" _?=" + dir.wstring());
+    ASSERT_NE(s.process, nullptr);
+    EndOnExit ends(s.process);
+    HWND wizard = OpenWizard(s, L"QuorvanePlugUninstallWnd", kUninstallBtn);
+    ASSERT_NE(wizard, nullptr);
+    if (p.clickUninstall) {
+      plughost::Click(wizard, kUninstallBtn.x, kUninstallBtn.y);
+      if (p.held != nullptr) {
+        // The close arrives while the uninstaller waits for the file: handled, and refused.
+        ASSERT_TRUE(WaitTrace("un.UninstallServ"));
+        DWORD_PTR ignored = 0;
+        EXPECT_TRUE(::SendMessageTimeoutW(wizard, WM_CLOSE, 0, 0, SMTO_NORMAL, 10000, &ignored));
+        EXPECT_TRUE(::IsWindowVisible(wizard));
+        EXPECT_EQ(::WaitForSingleObject(s.process, 0), static_cast<DWORD>(WAIT_TIMEOUT));
+        ASSERT_TRUE(WaitTrace("un.Leftovers"));
+      } else {
+        ASSERT_TRUE(WaitTrace("un.Removed"));
+      }
+    }
+    EXPECT_EQ(CloseUntilEnded(wizard, s.process, p.how), p.code);
+    EXPECT_EQ(KeyExists(kUninstallKey), !p.clickUninstall);
+  }
+  ForgetInstallations({root});
+  EXPECT_EQ(InstallerTempFolders(), tempBefore) << "an installer left its working folder in %TEMP%";
+}
+
+// The wait for a running program takes a close at once and ends the installer cleanly; the
+// install button pressed again meanwhile starts nothing.
+TEST(RealInstaller, CloseDuringTheWaitForTheProgramEndsTheInstaller) {
+  const fs::path root = L"C:\\QvWaitClose";
+  const fs::path dir = root / L"Quorvane";
+  ForgetInstallations({root});
+  const std::set<std::wstring> tempBefore = InstallerTempFolders();
+  fs::remove(TraceFile());
+  {
+    HeldFile program(dir / L"Quorvane.exe");  // a program that does not close
+    Started s = Start(Installer(L"/D=" + dir.wstring()));
+    ASSERT_NE(s.process, nullptr);
+    EndOnExit ends(s.process);
+    HWND wizard = OpenWizard(s, L"QuorvanePlugInstallWnd", kInstallBtn);
+    ASSERT_NE(wizard, nullptr);
+    plughost::Click(wizard, kInstallBtn.x, kInstallBtn.y);
+    ASSERT_TRUE(WaitTrace("WaitingForProgram"));
+    plughost::Click(wizard, kInstallBtn.x, kInstallBtn.y);
+    PostClose(wizard, CloseBy::AltF4);
+    EXPECT_EQ(WaitExit(s.process), 1u);
+  }
+  const std::string trace = ReadTrace(TraceFile());
+  EXPECT_NE(trace.find("WaitingForProgram\r\nWaitClosed\r\nExitNsDui\r\n"), std::string::npos) << trace;
+  EXPECT_EQ(Count(trace, "GetInstallDir"), 1u) << trace;
+  EXPECT_EQ(InstallerTempFolders(), tempBefore);
+  ForgetInstallations({root});
+}
+
+// One installation: an install into a second folder is refused, silently with code 1 and in
+// the wizard with a message, and the first stays installed and uninstallable.
+TEST(RealInstaller, InstallIntoASecondFolderIsRefused) {
+  const fs::path first = L"C:\\QvFirst\\Quorvane";
+  const fs::path second = L"C:\\QvSecond\\Quorvane";
+  ForgetInstallations({L"C:\\QvFirst", L"C:\\QvSecond"});
+  ASSERT_EQ(ExitCodeOf(Installer(L"/S /D=" + first.wstring())), 0u);
+  EXPECT_EQ(ExitCodeOf(Installer(L"/S /D=" + second.wstring())), 1u);
+  EXPECT_FALSE(fs::exists(second / L"uninst.exe"));
+  EXPECT_EQ(RegText(kUninstallKey, L"InstallLocation"), first.wstring());
+
+  fs::remove(TraceFile());
+  Started s = Start(Installer(L"/D=" + second.wstring()));
+  ASSERT_NE(s.process, nullptr);
+  {
+    EndOnExit ends(s.process);
+    HWND wizard = OpenWizard(s, L"QuorvanePlugInstallWnd", kInstallBtn);
+    ASSERT_NE(wizard, nullptr);
+    plughost::Click(wizard, kInstallBtn.x, kInstallBtn.y);
+    ASSERT_TRUE(WaitTrace("InstalledElsewhere"));
+    Shot(wizard, L"real_install_elsewhere");
+    EXPECT_EQ(CloseUntilEnded(wizard, s.process, CloseBy::Message), 1u);
+  }
+  EXPECT_FALSE(fs::exists(second / L"uninst.exe"));
+
+  EXPECT_EQ(ExitCodeOf(RegText(kUninstallKey, L"QuietUninstallString")), 0u);
+  EXPECT_FALSE(KeyExists(kUninstallKey));
+  ForgetInstallations({L"C:\\QvFirst", L"C:\\QvSecond"});
+}
+
+#ifdef QV_HAS_APP
+// The uninstaller asks the open program to close, as the installer does, and removes it.
+TEST(RealInstaller, UninstallClosesTheOpenProgram) {
+  const fs::path root = L"C:\\QvOpenProgram";
+  const fs::path dir = root / L"Quorvane";
+  ForgetInstallations({root});
+  ASSERT_EQ(ExitCodeOf(Installer(L"/S /D=" + dir.wstring())), 0u);
+  Started app = Start(L"\"" + (dir / L"Quorvane.exe").wstring() + L"\"");
+  ASSERT_NE(app.process, nullptr);
+  EndOnExit appEnds(app.process);
+  ASSERT_NE(FindVisibleWindow(L"ToolWnd", app.pid, 30000), nullptr);
+  EXPECT_EQ(ExitCodeOf(RegText(kUninstallKey, L"QuietUninstallString")), 0u);
+  EXPECT_EQ(::WaitForSingleObject(app.process, 0), WAIT_OBJECT_0) << "the program still runs";
+  EXPECT_FALSE(fs::exists(dir / L"Quorvane.exe"));
+  ForgetInstallations({root});
+}
+#endif
 
 }  // namespace

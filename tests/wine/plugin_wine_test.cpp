@@ -4,6 +4,7 @@
 #include <shlobj.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <fstream>
@@ -215,23 +216,30 @@ TEST_F(PluginTest, MessagesByNameAnyCaseAndMisspeltOnesDoNothing) {
 
 TEST_F(PluginTest, ProgressCountsOnItsOwnAndFollowsPushedValues) {
   HWND hwnd = OpenShown("install");
-  auto shows = [&](int percent) {
-    return [this, percent] {
-      return Text("install_Pro_Info") == "\xd5\xfd\xd4\xda\xb0\xb2\xd7\xb0......" + std::to_string(percent) + "%";
-    };
+  const std::string prefix = "\xd5\xfd\xd4\xda\xb0\xb2\xd7\xb0......";  // 正在安装
+  auto percent = [&] {
+    std::string text = Text("install_Pro_Info");
+    if (text.rfind(prefix, 0) != 0 || text.size() < prefix.size() + 2 || text.back() != '%') return -1;
+    return std::atoi(text.substr(prefix.size()).c_str());
   };
+  auto shows = [&](int value) { return [&percent, value] { return percent() == value; }; };
+  // A pushed value also lets a timer tick that was already queued go through (the wizard
+  // repaints between the script's steps), so right after a push the bar may stand one higher.
   Plugin().Call("nsDuiSendMessage", {"WM_INSTALL_SHOW_INSTALLING_PAGE", "", ""});
   ASSERT_TRUE(PumpUntil(shows(40), 5000));
   Plugin().Call("SetProgressValue", {"60"});
-  EXPECT_TRUE(shows(60)());
-  ASSERT_TRUE(PumpUntil(shows(61), 1000));
+  int pushed = percent();
+  EXPECT_TRUE(pushed == 60 || pushed == 61) << pushed;
+  ASSERT_TRUE(PumpUntil(shows(pushed + 1), 5000));
   Shot(hwnd, L"install_page1_61");
   COLORREF filled = plughost::ClientPixel(hwnd, kBarLeft + kBarWidth * 55 / 100, kBarY);
   COLORREF empty = plughost::ClientPixel(hwnd, kBarLeft + kBarWidth * 90 / 100, kBarY);
   ASSERT_NE(filled, empty);
   // Lower values are ignored; above 100 changes the text only and the timer stops.
+  int before = percent();
   Plugin().Call("SetProgressValue", {"30"});
-  EXPECT_TRUE(shows(61)());
+  int after = percent();
+  EXPECT_TRUE(after == before || after == before + 1) << before << " -> " << after;
   Plugin().Call("SetProgressValue", {"120"});
   EXPECT_TRUE(shows(120)());
   Pump(300);
