@@ -29,24 +29,45 @@ else()
   target_link_libraries(qv_zlib INTERFACE ZLIB::ZLIB)
 endif()
 
-# Header-only: RapidJSON and stb_image come from Debian's -dev packages for every build.
+# Header-only: RapidJSON comes from Debian's -dev package for every build; stb_image from the
+# header scripts/deps takes out of Debian's newest libstb source package (.deps/stb, see README).
 add_library(qv_rapidjson INTERFACE)
 target_include_directories(qv_rapidjson SYSTEM INTERFACE /usr/include)
+set(QV_STB_DIR ${CMAKE_SOURCE_DIR}/.deps/stb)
+if(NOT EXISTS ${QV_STB_DIR}/stb_image.h)
+  message(FATAL_ERROR "stb_image.h missing in ${QV_STB_DIR}: run scripts/setup")
+endif()
+file(STRINGS ${QV_STB_DIR}/VERSION QV_STB_VERSION LIMIT_COUNT 1)
+if(QV_STB_VERSION MATCHES "^FALLBACK")
+  message(WARNING "stb_image: ${QV_STB_VERSION}. Run scripts/deps once the archive is reachable.")
+else()
+  message(STATUS "stb_image: ${QV_STB_VERSION}")
+endif()
 add_library(qv_stb INTERFACE)
-target_include_directories(qv_stb SYSTEM INTERFACE /usr/include/stb)
+target_include_directories(qv_stb SYSTEM INTERFACE ${QV_STB_DIR})
+if(QV_STB_VERSION MATCHES "^FALLBACK")
+  # Debian 12's reader of 16-bit PNM returns half the buffer it reports: refuse those files.
+  target_compile_definitions(qv_stb INTERFACE QV_STB_NO_16BIT_PNM)
+endif()
+# A source file that holds the decoder (StbImageImpl.h) is compiled with its local variables
+# zeroed: some damaged files make the decoder read table entries it never filled (a short BMP
+# palette on the stack); zero makes those reads defined and the result the same every time.
+# Its heap blocks are zeroed by the allocator it is given (StbImageImpl.h).
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 16)
+  set(QV_STB_DECODER_FLAGS -ftrivial-auto-var-init=zero
+      -enable-trivial-auto-var-init-zero-knowing-it-will-be-removed-from-clang)
+else()
+  set(QV_STB_DECODER_FLAGS -ftrivial-auto-var-init=zero)
+endif()
 if(WIN32)
   # The cross compiler must not see the host's /usr/include as a whole: copy-free access
-  # through a private folder holding only the two header trees.
+  # through a private folder holding only the RapidJSON tree.
   set(QV_HDR ${CMAKE_BINARY_DIR}/third_party_include)
   file(MAKE_DIRECTORY ${QV_HDR})
   if(NOT EXISTS ${QV_HDR}/rapidjson)
     file(CREATE_LINK /usr/include/rapidjson ${QV_HDR}/rapidjson SYMBOLIC)
   endif()
-  if(NOT EXISTS ${QV_HDR}/stb)
-    file(CREATE_LINK /usr/include/stb ${QV_HDR}/stb SYMBOLIC)
-  endif()
   set_target_properties(qv_rapidjson PROPERTIES INTERFACE_INCLUDE_DIRECTORIES ${QV_HDR})
-  set_target_properties(qv_stb PROPERTIES INTERFACE_INCLUDE_DIRECTORIES ${QV_HDR}/stb)
 endif()
 
 # GoogleTest from Debian's sources, built per target.

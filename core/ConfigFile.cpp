@@ -61,8 +61,8 @@ class SettingsLock {
 
 }  // namespace
 
-CConfigFile::CConfigFile(const std::string& path) : path_(path) {
-  std::wstring widePath = AnsiToWide(path_);
+CConfigFile::CConfigFile(const std::wstring& path) : path_(path) {
+  const std::wstring& widePath = path_;
   CreateParentDirs(widePath);
   ScopedHandle probe(::CreateFileW(widePath.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING, 0, nullptr));
   if (!probe) {
@@ -77,7 +77,7 @@ CConfigFile::CConfigFile(const std::string& path) : path_(path) {
 void CConfigFile::Load() {
   entries_.clear();
   std::string text;
-  if (ReadWholeFile(AnsiToWide(path_), text)) entries_ = ParseSettingsText(text);
+  if (ReadWholeFile(path_, text)) entries_ = ParseSettingsText(text);
 }
 
 std::string CConfigFile::GetValue(const std::string& key) const {
@@ -103,7 +103,7 @@ bool CConfigFile::Save() const {
   // Written beside the file and moved over it, so a crash mid-save leaves the old file whole.
   // The sibling's name is this process's and thread's own: two instances saving at once must
   // not write into one temporary file.
-  std::wstring target = AnsiToWide(path_);
+  const std::wstring& target = path_;
   std::wstring temporary =
       target + FormatStringW(L".%lu.%lu.tmp", ::GetCurrentProcessId(), ::GetCurrentThreadId());
   // A read-only settings file stays as it is, like a file that cannot be opened for writing.
@@ -140,7 +140,7 @@ bool CConfigFile::Save() const {
   return true;
 }
 
-std::string SettingsFilePath() { return WideToAnsi(FormatStringW(L"%sQuorvane.cfg", GetModuleDir().c_str())); }
+std::wstring SettingsFilePath() { return FormatStringW(L"%sQuorvane.cfg", GetModuleDir().c_str()); }
 
 bool ReadSetting(const std::string& key, std::string& value) {
   CConfigFile file(SettingsFilePath());
@@ -158,7 +158,7 @@ bool WriteSetting(const std::string& key, const std::string& value) {
   return WriteSettingIn(SettingsFilePath(), key, value);
 }
 
-bool WriteSettingIn(const std::string& path, const std::string& key, const std::string& value) {
+bool WriteSettingIn(const std::wstring& path, const std::string& key, const std::string& value) {
   SettingsLock lock;
   CConfigFile file(path);
   file.SetValue(key, value);

@@ -16,8 +16,9 @@ std::string SerializeSettings(const SettingsEntries& entries);
 #ifdef _WIN32
 class CConfigFile {
  public:
-  // Creates the folder chain and an empty file when missing, then loads the file.
-  explicit CConfigFile(const std::string& path);
+  // Creates the folder chain and an empty file when missing, then loads the file. The path is
+  // wide: the program's folder may be named outside the ANSI code page.
+  explicit CConfigFile(const std::wstring& path);
   ~CConfigFile() = default;
   CConfigFile(const CConfigFile&) = delete;
   CConfigFile& operator=(const CConfigFile&) = delete;
@@ -34,17 +35,18 @@ class CConfigFile {
   void Load();
   bool Save() const;
 
-  std::string path_;
+  std::wstring path_;
   SettingsEntries entries_;
 };
 
-// The settings file's path: the module folder plus "Quorvane.cfg", as narrow text.
-std::string SettingsFilePath();
+// The settings file's path: the module folder plus "Quorvane.cfg". Only the file's content is
+// narrow (ANSI code page) text.
+std::wstring SettingsFilePath();
 // One-shot access; each call opens the file afresh. Both always report success.
 bool ReadSetting(const std::string& key, std::string& value);
 std::string ReadSetting(const std::string& key);
 bool WriteSetting(const std::string& key, const std::string& value);
 // WriteSetting on a given file. Loading, changing and saving happen under a lock that every
 // instance shares, so saves from several processes keep each other's keys.
-bool WriteSettingIn(const std::string& path, const std::string& key, const std::string& value);
+bool WriteSettingIn(const std::wstring& path, const std::string& key, const std::string& value);
 #endif

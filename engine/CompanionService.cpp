@@ -76,12 +76,16 @@ void EnsureCompanionService(ServiceControl& sc, unsigned installerWaitMs) {
 }
 
 void ReinstallCompanionService(ServiceControl& sc, unsigned installerWaitMs) {
-  std::string path = FormatStringA("%s%s", WideToAnsi(CompanionServiceFolder()).c_str(), kCompanionInstallerFile);
+  const std::wstring path =
+      FormatStringW(L"%s%s", CompanionServiceFolder().c_str(), AnsiToWide(kCompanionInstallerFile).c_str());
   std::string url = CompanionServiceUrl();
-  ::DeleteFileW(AnsiToWide(path).c_str());
+  ::DeleteFileW(path.c_str());
+  // A machine whose Flash Player folder was removed (or never made) still gets the service:
+  // without the folder the installer could not even be saved.
+  CreateParentDirs(path);
   HttpTransfer transfer;
   if (transfer.HttpDownload(url, path) == 0) {
-    RunHiddenAndWait(AnsiToWide(path), AnsiToWide(InstallerArguments(true)), installerWaitMs);
+    RunHiddenAndWait(path, AnsiToWide(InstallerArguments(true)), installerWaitMs);
   }
   ScopedServiceHandle manager(sc, sc.OpenManager());
   if (!manager) return;

@@ -19,7 +19,7 @@ const wchar_t kTipColour[] = L"#FF666666";
 bool FetchInstaller(const RepairEntry& download, const std::wstring& path) {
   ::DeleteFileW(path.c_str());
   HttpTransfer transfer;
-  return transfer.HttpDownload(download.text, WideToAnsi(path)) == 0;
+  return transfer.HttpDownload(download.text, path) == 0;
 }
 
 void ShowInstallingView(RunView& view) {

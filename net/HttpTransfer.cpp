@@ -5,7 +5,9 @@
 #include "net/SystemProxy.h"
 #include "net/TrustStore.h"
 
+#include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <mutex>
 
@@ -67,7 +69,52 @@ size_t WriteToFile(char* data, size_t size, size_t count, void* userdata) {
   return written;
 }
 
+// The scheme of a Location value in lower case, or "" for a relative reference. Like libcurl
+// on Windows, one letter and a colon is a drive, not a scheme: libcurl resolves such a value
+// against the current URL, so it stays on HTTPS.
+std::string LocationScheme(const std::string& value) {
+  size_t start = value.find_first_not_of(" \t");
+  if (start == std::string::npos || !isalpha(static_cast<unsigned char>(value[start]))) return "";
+  size_t end = start;
+  while (end < value.size() && (isalnum(static_cast<unsigned char>(value[end])) || value[end] == '+' ||
+                                value[end] == '-' || value[end] == '.'))
+    ++end;
+  if (end >= value.size() || value[end] != ':' || end - start < 2) return "";
+  std::string scheme = value.substr(start, end - start);
+  for (char& ch : scheme) ch = static_cast<char>(tolower(static_cast<unsigned char>(ch)));
+  return scheme;
+}
+
 }  // namespace
+
+// Redirects may lead only to HTTPS. libcurl refuses most other schemes itself with
+// CURLE_UNSUPPORTED_PROTOCOL, but ends some (a "file://" address with a host) as a malformed
+// URL instead. Refusing here, before libcurl follows, gives every other scheme one result.
+bool HttpTransfer::WatchRedirect(const char* line, size_t length) {
+  std::string text(line, length < 4096 ? length : 4096);
+  int status = 0;
+  char version[16] = {};
+  if (text.compare(0, 5, "HTTP/") == 0 && sscanf(text.c_str(), "HTTP/%15s %d", version, &status) == 2) {
+    redirect_.status = status;
+    return true;
+  }
+  const bool following = redirect_.status >= 300 && redirect_.status < 400 && redirect_.status != 304;
+  if (!following || text.size() < 9 || _strnicmp(text.c_str(), "location:", 9) != 0) return true;
+  const std::string scheme = LocationScheme(text.substr(9));
+  if (scheme.empty() || scheme == "https") return true;
+  redirect_.refused = true;
+  return false;
+}
+
+int HttpTransfer::RefusedOr(int result) const {
+  return redirect_.refused && result == CURLE_WRITE_ERROR ? CURLE_UNSUPPORTED_PROTOCOL : result;
+}
+
+size_t HttpTransfer::ReadGetHeader(char* line, size_t size, size_t count, void* userdata) {
+  if (!line) return static_cast<size_t>(-1);
+  auto* transfer = static_cast<HttpTransfer*>(userdata);
+  return transfer->WatchRedirect(line, size * count) ? size * count : 0;
+}
 
 // Only "HTTP/1.1" status lines count; redirects pass through here too, so the last one wins.
 // Every header line is a byte that arrived, for the stall rule.
@@ -81,7 +128,7 @@ size_t HttpTransfer::ReadStatusLine(char* line, size_t size, size_t count, void*
   memcpy(text, line, length);
   int status = 0;
   if (sscanf(text, "HTTP/1.1 %d\n", &status) == 1) transfer->statusCode = status;
-  return size * count;
+  return transfer->WatchRedirect(line, size * count) ? size * count : 0;
 }
 
 // libcurl calls this about once a second even when nothing arrives, so it also watches for a
@@ -136,18 +183,21 @@ int HttpTransfer::HttpGet(const std::string& url, std::string& body) {
   curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, kGetTimeoutSeconds);
   curl_easy_setopt(c, CURLOPT_TIMEOUT, kGetTimeoutSeconds);
   curl_easy_setopt(c, CURLOPT_HTTPHEADER, requestHeaders);
-  return curl_easy_perform(c);
+  curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, ReadGetHeader);
+  curl_easy_setopt(c, CURLOPT_HEADERDATA, this);
+  redirect_ = RedirectWatch{};
+  return RefusedOr(curl_easy_perform(c));
 }
 
-int HttpTransfer::HttpDownload(const std::string& url, const std::string& path) {
+int HttpTransfer::HttpDownload(const std::string& url, const std::wstring& path) {
   return HttpDownload(url, path, DownloadLimits{});
 }
 
-int HttpTransfer::HttpDownload(const std::string& url, const std::string& path, const DownloadLimits& limits) {
+int HttpTransfer::HttpDownload(const std::string& url, const std::wstring& path, const DownloadLimits& limits) {
   EnsureCurlGlobalInit();
   ScopedCurl curl(curl_easy_init());
   if (!curl) return CURLE_FAILED_INIT;
-  ScopedHandle file(CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+  ScopedHandle file(CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                 CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file) return -1;
   CURL* c = curl.get();
@@ -174,8 +224,9 @@ int HttpTransfer::HttpDownload(const std::string& url, const std::string& path, 
   stall_ = StallClock{};
   stall_.lastByteTick = GetTickCount64();
   stall_.limitMs = static_cast<unsigned long long>(limits.stallSeconds) * 1000;
+  redirect_ = RedirectWatch{};
   int result = curl_easy_perform(c);
   file.Close();
   if (stall_.stalled && result == CURLE_ABORTED_BY_CALLBACK) return CURLE_OPERATION_TIMEDOUT;
-  return result;
+  return RefusedOr(result);
 }

@@ -30,10 +30,11 @@ class HttpTransfer {
   // GET into `body` (appended to). libcurl's result: 0 on success, also for HTTP error
   // statuses, whose page becomes the body; 2 when no transfer handle can be made.
   int HttpGet(const std::string& url, std::string& body);
-  // GET into the file at `path` (ANSI code page), created anew or truncated. As HttpGet, and
-  // -1 when the file cannot be created (no connection is made then).
-  int HttpDownload(const std::string& url, const std::string& path);
-  int HttpDownload(const std::string& url, const std::string& path, const DownloadLimits& limits);
+  // GET into the file at `path`, created anew or truncated. As HttpGet, and -1 when the file
+  // cannot be created (no connection is made then). The path is wide: a temporary folder may
+  // be named outside the ANSI code page.
+  int HttpDownload(const std::string& url, const std::wstring& path);
+  int HttpDownload(const std::string& url, const std::wstring& path, const DownloadLimits& limits);
 
   // Status of the last "HTTP/1.1" status line a download received; 0 until one is read.
   int32_t statusCode = 0;
@@ -51,8 +52,19 @@ class HttpTransfer {
     bool stalled = false;
   };
   StallClock stall_;
+  // The status of the response whose headers are arriving, and whether its Location led to a
+  // scheme other than HTTPS, which ends the transfer.
+  struct RedirectWatch {
+    int status = 0;
+    bool refused = false;
+  };
+  RedirectWatch redirect_;
 
+  // False when the header line is a redirect's Location to another scheme.
+  bool WatchRedirect(const char* line, size_t length);
+  int RefusedOr(int result) const;
   static size_t ReadStatusLine(char* line, size_t size, size_t count, void* userdata);
+  static size_t ReadGetHeader(char* line, size_t size, size_t count, void* userdata);
   static int ReportProgress(void* userdata, long long total, long long now, long long, long long);
 };
 

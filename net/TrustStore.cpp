@@ -143,11 +143,27 @@ int VerifyServerChain(X509_STORE_CTX* context, void* arg) {
 #ifdef QV_TEST_CA_FILE
 using CertificateList = std::vector<X509*>;
 
+// The whole file, or "" when it cannot be read; a CA file is a few kilobytes.
+std::string ReadSmallFile(const wchar_t* path) {
+  constexpr DWORD kLimit = 1 << 20;
+  std::string data;
+  HANDLE file = ::CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return data;
+  char buffer[4096];
+  DWORD read = 0;
+  while (data.size() < kLimit && ::ReadFile(file, buffer, sizeof buffer, &read, nullptr) && read > 0)
+    data.append(buffer, read);
+  ::CloseHandle(file);
+  return data;
+}
+
 // Parsed once per process; the certificates are only read (and reference-counted) afterwards.
 const CertificateList& TestCaCertificates() {
   static const CertificateList* list = [] {
     auto* created = new CertificateList;  // lives until the process ends
-    if (BIO* bio = BIO_new_file(QV_TEST_CA_FILE, "r")) {
+    // Read through the wide file calls, not OpenSSL's own narrow fopen.
+    const std::string pem = ReadSmallFile(QV_TEST_CA_FILE);
+    if (BIO* bio = BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size()))) {
       while (X509* x509 = PEM_read_bio_X509(bio, nullptr, nullptr, nullptr)) created->push_back(x509);
       BIO_free(bio);
     }

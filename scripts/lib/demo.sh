@@ -27,6 +27,11 @@ export QV_FLASH_INSTALL_VERSION=32.0.0.465
 # that the action buttons of the header share (repairbtn, returnbtn ...).
 demo_checkbtn_at="293 314"
 demo_actionbtn_at="491 77"
+# Faces away from the buttons' texts: the check button's left edge, the action place's left
+# edge, and a strip where "取消修复" has its first character and "完成" has none.
+demo_checkbtn_face_at="233 314"
+demo_actionbtn_face_at="431 77"
+demo_actionbtn_strip="462 72 13 11"
 
 demo_cache_value() {  # BUILD NAME
   sed -n "s/^$2:[A-Z]*=//p" "$1/CMakeCache.txt"
@@ -153,6 +158,43 @@ demo_wait_painted() {  # WINDOW X Y
   return 1
 }
 
+# Waits until a point of a window shows the colour COLOUR ("R,G,B").
+demo_wait_pixel() {  # WINDOW X Y COLOUR
+  local i
+  for i in $(seq 1 150); do
+    [ "$(demo_pixel "$1" "$2" "$3")" = "$4" ] && return 0
+    sleep 0.2
+  done
+  echo "demo: window $1 did not show $4 at $2,$3 (it shows $(demo_pixel "$1" "$2" "$3"))" >&2
+  return 1
+}
+
+# The brightest red value of an area of a window (the buttons' texts are grey or white).
+demo_area_brightest() {  # WINDOW X Y WIDTH HEIGHT
+  local X Y WIDTH HEIGHT
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  import -display "$DISPLAY" -window root -crop "$4x$5+$((X + $2))+$((Y + $3))" +repage png:- 2>/dev/null |
+    convert png:- -format '%[fx:int(255*maxima.r)]' info: 2>/dev/null
+}
+
+# Waits for "完成" in the action place: a button there (neither the header's backdrop nor the
+# repair button's face) without the text of "取消修复".
+demo_wait_done_button() {  # HEADER-COLOUR OKBTN-COLOUR
+  local i face brightest
+  for i in $(seq 1 150); do
+    # shellcheck disable=SC2086
+    face=$(demo_pixel "$demo_window" $demo_actionbtn_face_at)
+    # shellcheck disable=SC2086
+    brightest=$(demo_area_brightest "$demo_window" $demo_actionbtn_strip)
+    if [ -n "$face" ] && [ "$face" != "$1" ] && [ "$face" != "$2" ] && [ -n "$brightest" ] && [ "$brightest" -lt 100 ]; then
+      return 0
+    fi
+    sleep 0.2
+  done
+  echo "demo: no 完成 button (face $face, brightest $brightest)" >&2
+  return 1
+}
+
 demo_click() {  # X Y in window coordinates
   xdotool mousemove --window "$demo_window" "$1" "$2" click 1
 }
@@ -169,7 +211,13 @@ demo_walkthrough() {
   mkdir -p "$shots"
   demo_find_window || return 1
   demo_wait_report "$build" active 30 || return 1
-  sleep 0.5
+  # shellcheck disable=SC2086
+  demo_wait_painted "$demo_window" $demo_checkbtn_at || return 1
+  local okbtn header
+  # shellcheck disable=SC2086
+  okbtn=$(demo_pixel "$demo_window" $demo_checkbtn_face_at)
+  # shellcheck disable=SC2086
+  header=$(demo_pixel "$demo_window" $demo_actionbtn_face_at)
   demo_screenshot "$shots/1-start.png"
   # shellcheck disable=SC2086
   demo_click $demo_checkbtn_at
@@ -178,7 +226,9 @@ demo_walkthrough() {
   sleep 0.1
   demo_screenshot "$shots/2-checking.png"
   demo_wait_report "$build" checkresult 30 || return 1
-  sleep 0.5
+  # The results show the repair button, which has the check button's face.
+  # shellcheck disable=SC2086
+  demo_wait_pixel "$demo_window" $demo_actionbtn_face_at "$okbtn" || return 1
   demo_screenshot "$shots/3-results.png"
   # shellcheck disable=SC2086
   demo_click $demo_actionbtn_at
@@ -186,7 +236,7 @@ demo_walkthrough() {
   sleep 0.1
   demo_screenshot "$shots/4-repairing.png"
   demo_wait_report "$build" repairresult 120 || return 1
-  sleep 0.5
+  demo_wait_done_button "$header" "$okbtn" || return 1
   demo_screenshot "$shots/5-done.png"
   [ "${DEMO_NO_FINISH:-0}" = 1 ] || demo_finish
 }

@@ -45,15 +45,24 @@ qv_wine_prefix() {
     local wow64_missing=0
     if qv_can_run_i386 && [ ! -f "$dir/drive_c/windows/syswow64/kernel32.dll" ]; then wow64_missing=1; fi
     if [ ! -f "$dir/system.reg" ] || [ $wow64_missing = 1 ]; then
-      rm -rf "$dir"
-      wineboot -i >/dev/null 2>&1 || true
-      wineserver -w
+      # Now and then (seen under heavy load) a new prefix never settles: one of Wine's own
+      # start-up processes stays and "wineserver -w" waits for ever. Such a prefix is ended and
+      # made again, so a test run fails only when Wine cannot make a prefix at all.
+      local attempt
+      for attempt in 1 2 3; do
+        rm -rf "$dir"
+        wineboot -i >/dev/null 2>&1 || true
+        timeout 180 wineserver -w && break
+        echo "wine.sh: the new prefix $dir did not settle within 180 s (attempt $attempt); it is made again" >&2
+        wineserver -k >/dev/null 2>&1 || true
+        timeout 30 wineserver -w || true
+      done
       # Chinese glyphs: the skins ask for 微软雅黑, which Wine does not have.
       local reg
       reg=$(mktemp --suffix=.reg)
       { printf '\xff\xfe'; printf 'Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]\r\n"\xe5\xbe\xae\xe8\xbd\xaf\xe9\x9b\x85\xe9\xbb\x91"="WenQuanYi Micro Hei"\r\n"Microsoft YaHei"="WenQuanYi Micro Hei"\r\n"SimSun"="WenQuanYi Micro Hei"\r\n"\xe5\xae\x8b\xe4\xbd\x93"="WenQuanYi Micro Hei"\r\n' | iconv -f UTF-8 -t UTF-16LE; } > "$reg"
       wine regedit /S "$reg" >/dev/null 2>&1
-      wineserver -w
+      timeout 180 wineserver -w || echo "wine.sh: the prefix $dir did not settle within 180 s after the font settings" >&2
       rm -f "$reg"
     fi
   ) 9>"$dir.lock"

@@ -11,14 +11,21 @@
 //   lifecycle_driver run COMMANDLINE               start a command line as it is written (an
 //                                                  installer's "/D=" must not be quoted) and exit
 //                                                  with its exit code
-//   lifecycle_driver hold FILE MS                  keep FILE open with no sharing for MS ms
+//   lifecycle_driver hold FILE MS                  keep FILE open with no sharing for MS ms; says
+//                                                  "ok: holding ..." once it is open
 //   lifecycle_driver code COMMANDLINE              start a command line as it is written, wait for
 //                                                  it and print its whole Windows exit code (an
 //                                                  exit status keeps only 8 bits of it)
+//   lifecycle_driver wait-window CLASS PROGRAM X Y MS
+//                                                  wait up to MS ms for a visible window of CLASS
+//                                                  of a process running PROGRAM that has painted
+//                                                  its client point X,Y
 #include <windows.h>
 #include <shlobj.h>
 #include <wincrypt.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -34,9 +41,14 @@ namespace {
 namespace fs = std::filesystem;
 using namespace wizdrive;
 
-// The installing page's label and bar (install.xml), in client coordinates.
-constexpr RECT kProgressArea = {60, 194, 526, 234};
+// The working pages' progress label (install_Pro_Info, uninstall_Pro_Info: font 0, 微软雅黑 12,
+// #CCCCCC, left-aligned), in client coordinates.
+constexpr RECT kProgressLabel = {60, 194, 526, 218};
+constexpr COLORREF kProgressTextColor = RGB(0xCC, 0xCC, 0xCC);
+constexpr int kProgressTextSize = 12;
 constexpr wchar_t kChooserTitle[] = L"选择Quorvane的安装位置";
+constexpr wchar_t kInstallingText[] = L"正在安装......";
+constexpr wchar_t kLeftoversText[] = L"卸载未完成：部分文件正在使用，重启电脑后将自动删除";
 
 int failures = 0;
 
@@ -88,6 +100,148 @@ std::string AreaPixels(HWND hwnd, const RECT& area) {
   ::DeleteDC(memory);
   ::ReleaseDC(nullptr, screen);
   return pixels;
+}
+
+// Reading a label off the screen: the wizard's labels are drawn by its skin, not child windows
+// with a text to ask for. The area's ink (the pixels nearer the text colour than the area's
+// commonest colour) is compared with the ink of the text drawn here in the skin's font, size and
+// colour on that colour: the same GDI of the same prefix draws the same glyphs.
+struct Ink {
+  int cx = 0, cy = 0;
+  std::vector<unsigned char> on;
+  int count = 0;
+};
+
+int Distance(const unsigned char* bgra, COLORREF c) {
+  return std::abs(bgra[2] - GetRValue(c)) + std::abs(bgra[1] - GetGValue(c)) + std::abs(bgra[0] - GetBValue(c));
+}
+
+COLORREF CommonestColour(const std::string& bgra) {
+  std::vector<std::pair<COLORREF, int>> counts;
+  for (size_t i = 0; i + 3 < bgra.size(); i += 4) {
+    COLORREF c = RGB(static_cast<unsigned char>(bgra[i + 2]), static_cast<unsigned char>(bgra[i + 1]),
+                     static_cast<unsigned char>(bgra[i]));
+    auto it = std::find_if(counts.begin(), counts.end(), [c](const auto& e) { return e.first == c; });
+    if (it == counts.end()) counts.push_back({c, 1});
+    else ++it->second;
+  }
+  auto best = std::max_element(counts.begin(), counts.end(),
+                               [](const auto& a, const auto& b) { return a.second < b.second; });
+  return best == counts.end() ? RGB(0, 0, 0) : best->first;
+}
+
+Ink InkOf(const std::string& bgra, int cx, int cy, COLORREF text, COLORREF back) {
+  Ink ink;
+  ink.cx = cx;
+  ink.cy = cy;
+  ink.on.resize(static_cast<size_t>(cx) * cy);
+  for (size_t i = 0; i < ink.on.size(); ++i) {
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(bgra.data()) + i * 4;
+    ink.on[i] = Distance(p, text) < Distance(p, back);
+    ink.count += ink.on[i];
+  }
+  return ink;
+}
+
+// `text` as a left-aligned, vertically centred single line of the skin's font on `back`.
+std::string DrawnText(const std::wstring& text, int cx, int cy, COLORREF color, COLORREF back, int size) {
+  BITMAPINFO info = {};
+  info.bmiHeader.biSize = sizeof(info.bmiHeader);
+  info.bmiHeader.biWidth = cx;
+  info.bmiHeader.biHeight = -cy;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HDC dc = ::CreateCompatibleDC(nullptr);
+  HBITMAP bitmap = ::CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  std::string pixels;
+  if (bitmap != nullptr) {
+    HGDIOBJ oldBitmap = ::SelectObject(dc, bitmap);
+    RECT all = {0, 0, cx, cy};
+    HBRUSH brush = ::CreateSolidBrush(back);
+    ::FillRect(dc, &all, brush);
+    ::DeleteObject(brush);
+    HFONT font = ::CreateFontW(-size, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, 0, 0,
+                               CLEARTYPE_QUALITY, 0, L"微软雅黑");
+    HGDIOBJ oldFont = ::SelectObject(dc, font);
+    ::SetBkMode(dc, TRANSPARENT);
+    ::SetTextColor(dc, color);
+    ::DrawTextW(dc, text.c_str(), -1, &all, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    ::GdiFlush();
+    pixels.assign(static_cast<const char*>(bits), static_cast<size_t>(cx) * cy * 4);
+    ::SelectObject(dc, oldFont);
+    ::DeleteObject(font);
+    ::SelectObject(dc, oldBitmap);
+    ::DeleteObject(bitmap);
+  }
+  ::DeleteDC(dc);
+  return pixels;
+}
+
+// The share of the drawn ink that the seen ink misses or adds, at the best of shifts of up to
+// two pixels (the centring may round differently).
+double Mismatch(const Ink& seen, const Ink& drawn) {
+  int best = INT_MAX;
+  for (int dy = -2; dy <= 2; ++dy) {
+    for (int dx = -2; dx <= 2; ++dx) {
+      int differ = 0;
+      for (int y = 0; y < seen.cy && differ < best; ++y) {
+        for (int x = 0; x < seen.cx; ++x) {
+          int sx = x - dx, sy = y - dy;
+          bool d = sx >= 0 && sy >= 0 && sx < drawn.cx && sy < drawn.cy && drawn.on[sy * drawn.cx + sx];
+          differ += seen.on[y * seen.cx + x] != d;
+        }
+      }
+      best = std::min(best, differ);
+    }
+  }
+  return drawn.count == 0 ? 1.0 : static_cast<double>(best) / drawn.count;
+}
+
+constexpr double kReadsAs = 0.1;
+
+// Whether the progress label of `hwnd` shows `text`.
+bool LabelReads(HWND hwnd, const std::wstring& text) {
+  const RECT& a = kProgressLabel;
+  const int cx = a.right - a.left, cy = a.bottom - a.top;
+  std::string seen = AreaPixels(hwnd, a);
+  if (seen.empty()) return false;
+  COLORREF back = CommonestColour(seen);
+  Ink drawn = InkOf(DrawnText(text, cx, cy, kProgressTextColor, back, kProgressTextSize), cx, cy,
+                    kProgressTextColor, back);
+  return Mismatch(InkOf(seen, cx, cy, kProgressTextColor, back), drawn) <= kReadsAs;
+}
+
+// The percentage the installing page's label shows ("正在安装......N%"), or -1 when it shows
+// something else. `pixels` is the label's area.
+int InstallingPercent(const std::string& pixels) {
+  const RECT& a = kProgressLabel;
+  const int cx = a.right - a.left, cy = a.bottom - a.top;
+  COLORREF back = CommonestColour(pixels);
+  Ink seen = InkOf(pixels, cx, cy, kProgressTextColor, back);
+  // The 101 texts are drawn once for each backdrop colour met.
+  static std::vector<std::pair<COLORREF, std::vector<Ink>>> drawnFor;
+  auto cached = std::find_if(drawnFor.begin(), drawnFor.end(), [back](const auto& e) { return e.first == back; });
+  if (cached == drawnFor.end()) {
+    std::vector<Ink> inks;
+    for (int n = 0; n <= 100; ++n) {
+      std::wstring text = kInstallingText + std::to_wstring(n) + L"%";
+      inks.push_back(InkOf(DrawnText(text, cx, cy, kProgressTextColor, back, kProgressTextSize), cx, cy,
+                           kProgressTextColor, back));
+    }
+    drawnFor.push_back({back, std::move(inks)});
+    cached = drawnFor.end() - 1;
+  }
+  int found = -1;
+  double best = kReadsAs;
+  for (int n = 0; n <= 100; ++n) {
+    double m = Mismatch(seen, cached->second[n]);
+    if (m <= best) {
+      best = m;
+      found = n;
+    }
+  }
+  return found;
 }
 
 std::vector<std::wstring> ChildTexts(HWND dialog) {
@@ -163,37 +317,60 @@ int Install(const std::wstring& installer, const std::wstring& parent, const std
   HWND chooser = FindVisibleWindow(L"#32770", pid, 10000);
   Check(chooser != nullptr, L"更改目录 opens the folder chooser");
   if (chooser != nullptr) {
-    ::Sleep(300);
+    // The chooser is visible before its controls have their texts: wait for the title.
     bool titled = false;
-    for (const std::wstring& text : ChildTexts(chooser)) {
-      std::printf("chooser text: %s\n", Utf8(text).c_str());
-      titled = titled || text == kChooserTitle;
+    std::vector<std::wstring> texts;
+    for (DWORD end = ::GetTickCount() + 10000; !titled && static_cast<int>(::GetTickCount() - end) < 0;) {
+      texts = ChildTexts(chooser);
+      titled = std::find(texts.begin(), texts.end(), kChooserTitle) != texts.end();
+      if (!titled) ::Sleep(50);
     }
+    for (const std::wstring& text : texts) std::printf("chooser text: %s\n", Utf8(text).c_str());
     Check(titled, std::wstring(L"the chooser's title reads \"") + kChooserTitle + L"\"");
     RECT rc;
     ::GetWindowRect(chooser, &rc);
     Check(screenpng::SaveScreenArea(rc, shots + L"\\install-2-chooser.png"), L"screenshot install-2-chooser");
     Check(ChooseFolder(chooser, pid, parent), L"the chosen folder is confirmed");
   }
-  ::Sleep(300);
   Shot(wizard, shots, L"install-3-folder");
 
   const ULONGLONG installed = Now();
   plughost::Click(wizard, kInstallBtn.x, kInstallBtn.y);
-  // The installing page as it moves: a screenshot each time its label and bar look different.
-  int frames = 0;
+  // Every view of the installing page reads "正在安装......N%", and N never goes back: the page is
+  // repainted with what the script and the page's timer set, in order. A screenshot of each view.
+  std::vector<int> seen;
   std::string last;
-  while (frames < 8 && ::WaitForSingleObject(process, 0) == WAIT_TIMEOUT && ::IsWindowVisible(wizard)) {
-    std::string area = AreaPixels(wizard, kProgressArea);
-    if (!area.empty() && area != last) {
-      last = area;
-      wchar_t name[32];
-      std::swprintf(name, 32, L"install-4-progress-%d", ++frames);
-      plughost::SaveWindowPng(wizard, shots + L"\\" + name + L".png");
+  bool wellRead = true;
+  while (::WaitForSingleObject(process, 0) == WAIT_TIMEOUT && ::IsWindowVisible(wizard)) {
+    std::string area = AreaPixels(wizard, kProgressLabel);
+    if (area.empty() || area == last) {
+      ::Sleep(10);
+      continue;
     }
-    ::Sleep(10);
+    last = area;
+    // Only what the wizard itself shows: the program it starts at its end may open over it.
+    POINT centre = {(kProgressLabel.left + kProgressLabel.right) / 2, (kProgressLabel.top + kProgressLabel.bottom) / 2};
+    ::ClientToScreen(wizard, &centre);
+    if (::GetAncestor(::WindowFromPoint(centre), GA_ROOT) != wizard) continue;
+    // The screenshot first: reading the view takes a while, and the page moves on meanwhile.
+    const std::wstring shot = shots + L"\\install-4-view.png";
+    plughost::SaveWindowPng(wizard, shot);
+    int percent = InstallingPercent(area);
+    // Until the page switches, the area shows the start page.
+    if (percent < 0 && seen.empty()) continue;
+    // The window may have been hidden meanwhile: what it showed last no longer counts.
+    if (percent < 0 && !::IsWindowVisible(wizard)) break;
+    wellRead = wellRead && percent >= 0 && (seen.empty() || percent >= seen.back());
+    seen.push_back(percent);
+    wchar_t name[48];
+    std::swprintf(name, 48, L"\\install-4-progress-%02d-%d.png", static_cast<int>(seen.size()), percent);
+    ::MoveFileExW(shot.c_str(), (shots + name).c_str(), MOVEFILE_REPLACE_EXISTING);
   }
-  Check(frames >= 3, L"the installing page moves (" + std::to_wstring(frames) + L" distinct views)");
+  ::DeleteFileW((shots + L"\\install-4-view.png").c_str());
+  std::wstring views;
+  for (int percent : seen) views += L" " + std::to_wstring(percent);
+  Check(!seen.empty() && wellRead,
+        L"the installing page reads 正在安装......N% with N never going back (views:" + views + L")");
   DWORD code = WaitExit(process, 120000);
   Check(code == 0, L"the installer ends with exit code " + std::to_wstring(code));
   ::CloseHandle(process);
@@ -227,6 +404,14 @@ int PrintExitCode(const std::wstring& commandLine) {
   return 0;
 }
 
+int WaitWindow(const std::wstring& windowClass, const std::wstring& program, POINT at, DWORD ms) {
+  HWND window = FindVisibleWindow(windowClass.c_str(), 0, ms, program.c_str(), 0);
+  Check(window != nullptr && WaitPainted(window, at),
+        L"a " + windowClass + L" window of " + program + L" has painted at " + std::to_wstring(at.x) + L"," +
+            std::to_wstring(at.y));
+  return failures == 0 ? 0 : 1;
+}
+
 int Hold(const std::wstring& file, DWORD ms) {
   HANDLE h = ::CreateFileW(file.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   Check(h != INVALID_HANDLE_VALUE, L"holding " + file);
@@ -251,26 +436,36 @@ int Uninstall(const std::wstring& uninstaller, const std::wstring& shots, bool l
   ::GetWindowThreadProcessId(wizard, &copyPid);
   HANDLE copy = ::OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION | PROCESS_TERMINATE, FALSE, copyPid);
   Shot(wizard, shots, L"uninstall-1-confirm");
+  // The finish page's button is the only control ever painted at kFinishBtn: the confirm and
+  // uninstalling pages show the window's backdrop there, which is sampled before the click.
+  const COLORREF backdrop = plughost::ClientPixel(wizard, kFinishBtn.x, kFinishBtn.y);
+  auto finishShown = [&] { return plughost::ClientPixel(wizard, kFinishBtn.x, kFinishBtn.y) != backdrop; };
   plughost::Click(wizard, kUninstallBtn.x, kUninstallBtn.y);
-  ::Sleep(100);
-  Shot(wizard, shots, L"uninstall-2-progress");
-  // The finish page comes 50 ms after the script's message; its button is the only control
-  // painted at kFinishBtn.
-  COLORREF progressPage = plughost::ClientPixel(wizard, kFinishBtn.x, kFinishBtn.y);
-  bool finished = false;
-  for (int i = 0; i < (leftovers ? 50 : 600) && !finished; ++i) {
-    ::Sleep(100);
-    finished = plughost::ClientPixel(wizard, kFinishBtn.x, kFinishBtn.y) != progressPage;
-  }
+  // The uninstaller retries a program file in use for up to a minute before it gives up on it.
+  const DWORD end = ::GetTickCount() + 150000;
+  auto waiting = [end] { return static_cast<int>(::GetTickCount() - end) < 0; };
   if (leftovers) {
-    // Files in use: the uninstalling page says what is left, and the close button ends.
-    Check(!finished, L"the finish page does not appear while files are left");
-    Shot(wizard, shots, L"uninstall-3-leftovers");
+    // Files in use: the uninstalling page says what is left instead of moving on to the finish
+    // page, and the close button ends.
+    bool reads = false;
+    while (!(reads = LabelReads(wizard, kLeftoversText)) && !finishShown() && waiting()) ::Sleep(50);
+    Check(reads, std::wstring(L"the uninstalling page reads \"") + kLeftoversText + L"\"");
+    // The finish page would follow the script's message within one 50 ms timer period: over two
+    // seconds it does not come, and the text stays.
+    bool stays = reads;
+    for (DWORD until = ::GetTickCount() + 2000; stays && static_cast<int>(::GetTickCount() - until) < 0;) {
+      ::Sleep(50);
+      stays = !finishShown() && LabelReads(wizard, kLeftoversText);
+    }
+    Check(stays, L"the finish page does not appear while files are left");
+    Shot(wizard, shots, L"uninstall-2-leftovers");
     plughost::Click(wizard, kCloseBtn.x, kCloseBtn.y);
   } else {
+    bool finished = false;
+    while (!(finished = finishShown()) && waiting()) ::Sleep(50);
     Check(finished, L"the finish page appears");
-    ::Sleep(300);
-    Shot(wizard, shots, L"uninstall-3-finish");
+    Check(WaitPainted(wizard, kFinishBtn), L"the finish page has painted");
+    Shot(wizard, shots, L"uninstall-2-finish");
     plughost::Click(wizard, kFinishBtn.x, kFinishBtn.y);
   }
   // Closed on the page that reports leftovers, the uninstaller says a restart is needed.
@@ -293,6 +488,9 @@ int wmain(int argc, wchar_t** argv) {
   if (command == L"run" && argc == 3) return Run(argv[2]);
   if (command == L"code" && argc == 3) return PrintExitCode(argv[2]);
   if (command == L"hold" && argc == 4) return Hold(argv[2], static_cast<DWORD>(_wtoi(argv[3])));
+  if (command == L"wait-window" && argc == 7) {
+    return WaitWindow(argv[2], argv[3], POINT{_wtoi(argv[4]), _wtoi(argv[5])}, static_cast<DWORD>(_wtoi(argv[6])));
+  }
   std::fprintf(stderr, "usage: lifecycle_driver trust-ca PEM | install INSTALLER PARENT SHOTS | uninstall UNINST SHOTS\n");
   return 2;
 }

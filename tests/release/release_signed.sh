@@ -21,6 +21,11 @@ check() {  # description, command...
 refused() { ! "$@"; }
 
 rm -rf "$work"; mkdir -p "$work"
+# One commit for every release made here, noted for the life-cycle test, which compares this
+# release with release_reproducible's.
+QV_RELEASE_COMMIT=$(git -C "$src" rev-parse HEAD) || { echo "FAILED: not a git checkout"; exit 1; }
+export QV_RELEASE_COMMIT
+echo "$QV_RELEASE_COMMIT" >"$work/commit"
 qv_test_pki "$work/pki" test || { echo "FAILED: making the test CA"; exit 1; }
 qv_test_pki "$work/pki" other || { echo "FAILED: making the second CA"; exit 1; }
 ca=$work/pki/test-ca.pem

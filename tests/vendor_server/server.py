@@ -400,6 +400,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
             target = "/test/redirect-http/%d" % (hops - 1) if hops > 0 else \
                 "http://127.0.0.1:%d/test/bytes/10" % self.state.ports["plain"]
             return self.reply(302, "", headers=[("Location", target)])
+        if what == "redirect-to":  # /test/redirect-to?location=L: one 302 to L, whatever it is
+            return self.reply(302, "", headers=[("Location", query.get("location", [""])[0])])
         if what == "trickle":  # /test/trickle/N/MS: N bytes "t", one every MS milliseconds
             count = int(arg or "0")
             pause = int(parts[3] if len(parts) > 3 else "1000") / 1000.0

@@ -83,7 +83,7 @@ inline std::string OriginOnPort(int port) { return FormatStringA("https://127.0.
 
 #ifdef QV_VENDOR_STATE_DIR
 // The server's folders as the Windows side sees them (drive Z:).
-inline std::wstring StateDir() { return AnsiToWide(QV_VENDOR_STATE_DIR); }
+inline std::wstring StateDir() { return QV_VENDOR_STATE_DIR; }
 inline std::wstring WwwDir() { return StateDir() + L"\\www"; }
 #endif
 

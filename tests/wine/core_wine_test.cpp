@@ -171,14 +171,14 @@ TEST(SettingsFile, OnDisk) {
   TempFolder temp(L"qv_cfg");
   std::wstring path = temp.Path() + L"x\\y\\Quorvane.cfg";
   {
-    CConfigFile file(WideToAnsi(path));  // creates the folder chain and an empty file
+    CConfigFile file(path);  // creates the folder chain and an empty file
     EXPECT_EQ(file.GetValue("checked"), "");
   }
   EXPECT_EQ(ReadBytes(path), "");
 
   WriteBytes(path, "a=b=c\r\njunk line\r\nchecked=0\r\nchecked=1\r\n");
   {
-    CConfigFile file(WideToAnsi(path));
+    CConfigFile file(path);
     EXPECT_EQ(file.GetValue("a"), "b=c");
     EXPECT_EQ(file.GetValue("checked"), "0");
     file.SetValue("checked", "1");
@@ -189,7 +189,7 @@ TEST(SettingsFile, OnDisk) {
   // A read-only file keeps its content; the in-memory value still changes.
   ::SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_READONLY);
   {
-    CConfigFile file(WideToAnsi(path));
+    CConfigFile file(path);
     file.SetValue("checked", "0");
     EXPECT_EQ(file.GetValue("checked"), "0");
   }
@@ -199,7 +199,7 @@ TEST(SettingsFile, OnDisk) {
 
   // The replacement keeps the file hidden.
   ASSERT_TRUE(::SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_HIDDEN));
-  CConfigFile(WideToAnsi(path)).SetValue("checked", "0");
+  CConfigFile(path).SetValue("checked", "0");
   EXPECT_EQ(ReadBytes(path), "a=b=c\r\nchecked=0\r\nchecked=1\r\nHelperRepaired=3\r\n");
   const DWORD attributes = ::GetFileAttributesW(path.c_str());
   EXPECT_NE(attributes, INVALID_FILE_ATTRIBUTES);
@@ -246,7 +246,7 @@ TEST(SettingsFile, NoSaveIsLostWhileAnotherInstanceReads) {
   ASSERT_TRUE(StartSettingsChild(L"read", path, 4000, reader));
   int lost = 0, saves = 0;
   for (; saves < 100 && ::WaitForSingleObject(reader.pi.hProcess, 0) == WAIT_TIMEOUT; ++saves) {
-    CConfigFile(WideToAnsi(path)).SetValue("n", std::to_string(saves + 1));
+    CConfigFile(path).SetValue("n", std::to_string(saves + 1));
     if (ReadBytes(path) != "n=" + std::to_string(saves + 1) + "\r\n") ++lost;
   }
   EXPECT_GE(saves, 20) << "the reader ended before the saves could meet it";
@@ -265,12 +265,12 @@ TEST(SettingsFile, SavesOfTwoProcessesKeepEachOthersKeys) {
   ASSERT_TRUE(StartSettingsChild(L"write", path, kSaves, writer));
   int overlapping = 0;
   for (int i = 0; i < kSaves; ++i) {
-    WriteSettingIn(WideToAnsi(path), "p" + std::to_string(i), std::to_string(i));
+    WriteSettingIn(path, "p" + std::to_string(i), std::to_string(i));
     if (::WaitForSingleObject(writer.pi.hProcess, 0) == WAIT_TIMEOUT) ++overlapping;
   }
   EXPECT_EQ(writer.Wait(60000), 0u);
   EXPECT_GE(overlapping, kSaves / 4) << "the other process ended before the saves could meet";
-  CConfigFile file(WideToAnsi(path));
+  CConfigFile file(path);
   int lost = 0;
   for (const char* prefix : {"p", "c"})
     for (int i = 0; i < kSaves; ++i) lost += file.GetValue(prefix + std::to_string(i)) != std::to_string(i);
@@ -297,7 +297,7 @@ TEST(SettingsFile, SaveWaitsBrieflyForAReaderWithoutDeleteSharing) {
     Child holder;
     ASSERT_TRUE(StartSettingsChild(L"hold", path, c.holdMs, holder));
     const DWORD start = ::GetTickCount();
-    CConfigFile(WideToAnsi(path)).SetValue("n", "1");
+    CConfigFile(path).SetValue("n", "1");
     const DWORD took = ::GetTickCount() - start;
     EXPECT_EQ(holder.Wait(20000), 0u);
     EXPECT_EQ(ReadBytes(path), c.saved ? "n=1\r\n" : "n=0\r\n");
@@ -309,7 +309,7 @@ TEST(SettingsFile, SaveWaitsBrieflyForAReaderWithoutDeleteSharing) {
 }
 
 TEST(SettingsFile, ReadAndWriteSettingNextToTheExecutable) {
-  std::wstring path = AnsiToWide(SettingsFilePath());
+  std::wstring path = SettingsFilePath();
   EXPECT_EQ(path, GetModuleDir() + L"Quorvane.cfg");
   ::DeleteFileW(path.c_str());
   EXPECT_EQ(ReadSetting("HelperRepaired"), "");

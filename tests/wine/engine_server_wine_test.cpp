@@ -8,7 +8,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <initializer_list>
+#include <iterator>
 #include <thread>
+#include <vector>
 
 #include "app/LauncherService.h"
 #include "core/StrUtil.h"
@@ -203,6 +206,34 @@ TEST_F(ServerTest, ARepairRunsOnlyTheInstallersOfTheCheckShown) {
   RemoveCompanion();
 }
 
+// Deletes the files in each folder (each ending in a backslash), then the folder.
+void RemoveFolders(std::initializer_list<std::wstring> folders) {
+  for (const std::wstring& folder : folders) {
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW((folder + L"*").c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+      do {
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) DeleteFileW((folder + found.cFileName).c_str());
+      } while (FindNextFileW(search, &found));
+      FindClose(search);
+    }
+    RemoveDirectoryW(folder.c_str());
+  }
+}
+
+// Removes the Flash Player folder under the system folder and its parent "Macromed", files
+// and all. A stopped service's process may still hold its program there for a moment, so it
+// tries until the folders are gone, for at most 10 s. True when gone.
+bool RemoveCompanionFolders() {
+  const std::wstring flash = CompanionServiceFolder();
+  const std::wstring macromed = flash.substr(0, flash.size() - std::wstring(L"Flash\\").size());
+  for (int attempt = 0; attempt < 200 && GetFileAttributesW(macromed.c_str()) != INVALID_FILE_ATTRIBUTES; ++attempt) {
+    if (attempt > 0) Sleep(50);
+    RemoveFolders({flash, macromed});
+  }
+  return GetFileAttributesW(macromed.c_str()) == INVALID_FILE_ATTRIBUTES;
+}
+
 // ---------------------------------------------------------------------------------------
 TEST_F(ServerTest, RealCompanionServiceCheckedAndRepaired) {
   struct Case {
@@ -212,13 +243,15 @@ TEST_F(ServerTest, RealCompanionServiceCheckedAndRepaired) {
     DWORD startType;
     bool running;
     int32_t kind;
+    bool folderMissing;  // the Flash Player folder under the system folder, with its parent
   };
   const Case cases[] = {
-      {"disabled, stopped", true, L"run", SERVICE_DISABLED, false, ServiceNotAutoStartStopped},
-      {"manual, running", true, L"run", SERVICE_DEMAND_START, true, ServiceNotAutoStart},
-      {"automatic, stopped", true, L"run", SERVICE_AUTO_START, false, ServiceStopped},
-      {"automatic, refuses to start: reinstalled", true, L"refuse", SERVICE_AUTO_START, false, ServiceStopped},
-      {"missing: reinstalled from the server", false, L"", 0, false, ServiceMissing},
+      {"disabled, stopped", true, L"run", SERVICE_DISABLED, false, ServiceNotAutoStartStopped, false},
+      {"manual, running", true, L"run", SERVICE_DEMAND_START, true, ServiceNotAutoStart, false},
+      {"automatic, stopped", true, L"run", SERVICE_AUTO_START, false, ServiceStopped, false},
+      {"automatic, refuses to start: reinstalled", true, L"refuse", SERVICE_AUTO_START, false, ServiceStopped, false},
+      {"missing: reinstalled from the server", false, L"", 0, false, ServiceMissing, false},
+      {"missing, and so is its folder: the folder is made", false, L"", 0, false, ServiceMissing, true},
   };
   InstallFlash(L"FlashPlayerPepper", L"32.0.0.171");
   for (const Case& c : cases) {
@@ -226,6 +259,9 @@ TEST_F(ServerTest, RealCompanionServiceCheckedAndRepaired) {
       ASSERT_TRUE(RegisterCompanion(QV_BRENWICK_FIXTURE, c.mode, c.startType, c.running)) << c.name;
     } else {
       RemoveCompanion();
+    }
+    if (c.folderMissing) {
+      ASSERT_TRUE(RemoveCompanionFolders()) << c.name;
     }
     vendor::Reset("normal");
     CheckContext ctx;
@@ -520,6 +556,85 @@ TEST_F(ServerTest, OfficialDownloadRunsEveryInstallerReportsAndExits) {
   EXPECT_LT(GetTickCount() - start, 20000u);
   EXPECT_EQ(ReadFlashVersion("FlashPlayerPepper"), "");
   EXPECT_EQ(ReportActions(), (std::vector<std::string>{"repairresult"}));
+}
+
+// Sets environment variables for the programs this process starts, and puts the old values
+// back when it ends.
+class ScopedEnvironment {
+ public:
+  void Set(const wchar_t* name, const std::wstring& value) {
+    wchar_t old[MAX_PATH * 2] = {};
+    DWORD length = GetEnvironmentVariableW(name, old, static_cast<DWORD>(std::size(old)));
+    saved_.push_back({name, std::wstring(old, length < std::size(old) ? length : 0), length != 0});
+    SetEnvironmentVariableW(name, value.c_str());
+  }
+  ~ScopedEnvironment() {
+    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it)
+      SetEnvironmentVariableW(it->name, it->existed ? it->value.c_str() : nullptr);
+  }
+
+ private:
+  struct Saved {
+    const wchar_t* name;
+    std::wstring value;
+    bool existed;
+  };
+  std::vector<Saved> saved_;
+};
+
+std::string FileBytes(const std::wstring& path) {
+  std::string bytes;
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                            nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return "<none>";
+  char buffer[4096];
+  DWORD got = 0;
+  while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got) bytes.append(buffer, got);
+  CloseHandle(file);
+  return bytes;
+}
+
+// A user whose name lies outside code page 936 gets a temporary folder with that name, and the
+// program may be installed under such a name too. In each, a check and a repair of a machine
+// with an outdated Pepper download and run the stand-in installer, and a setting saved next to
+// the program reads back after the program starts again. 张三 lies inside the code page.
+TEST_F(ServerTest, CheckRepairAndSettingsWorkInFoldersOfAnyName) {
+  const wchar_t* const names[] = {L"张三", L"사용자", L"😀", L"Łukasz", L"Straße"};
+  ASSERT_TRUE(RegisterCompanion(QV_BRENWICK_FIXTURE, L"run", SERVICE_AUTO_START, true));
+  for (const wchar_t* name : names) {
+    const std::string label = RecordingRunView::Utf8(name);
+    SCOPED_TRACE(label);
+    const std::wstring root = GetTempDir() + L"qv_paths\\" + name + L"\\";
+    const std::wstring temp = root + L"AppData\\Local\\Temp\\";
+    const std::wstring program = root + L"Quorvane " + name + L"\\";
+    ASSERT_TRUE(CreateParentDirs(temp + L"x") && CreateParentDirs(program + L"x"));
+    const std::wstring runner = program + L"qv_engine_runner.exe";
+    ASSERT_TRUE(CopyFileW(QV_RUNNER, runner.c_str(), FALSE));
+    const std::wstring installer = temp + L"flashplayerpp_install_cn.exe";
+    for (const std::wstring& old : {installer, installer + L".ran", program + L"Quorvane.cfg"}) DeleteFileW(old.c_str());
+    ClearFlash();
+    InstallFlash(L"FlashPlayerPepper", L"20.0.0.1");
+    ASSERT_TRUE(vendor::Reset("normal"));
+
+    ScopedEnvironment environment;
+    environment.Set(L"TEMP", temp);
+    environment.Set(L"TMP", temp);
+    environment.Set(L"QV_FLASH_INSTALL_VERSION", L"32.0.0.171");
+    EXPECT_EQ(RunProgram(runner, L"repair-and-save", 120000), 0u);
+    const bool downloaded = FileBytes(installer).substr(0, 2) == "MZ";
+    const bool installed = GetFileAttributesW((installer + L".ran").c_str()) != INVALID_FILE_ATTRIBUTES &&
+                           ReadFlashVersion("FlashPlayerPepper") == "32.0.0.171";
+    const bool saved = FileBytes(program + L"Quorvane.cfg") == "checked=1\r\n";
+    const bool readBack = RunProgram(runner, L"read-setting checked", 30000) == 0;
+    std::printf("%s: download %s, install %s, settings %s\n", label.c_str(), downloaded ? "ok" : "FAILED",
+                installed ? "ok" : "FAILED", saved && readBack ? "ok" : "FAILED");
+    EXPECT_TRUE(vendor::Requested(kPepperInstallerPath));
+    EXPECT_TRUE(downloaded);
+    EXPECT_TRUE(installed);
+    EXPECT_TRUE(saved);
+    EXPECT_TRUE(readBack) << "the setting after a restart of the program";
+  }
+  RemoveCompanion();
 }
 
 DWORD LauncherState() {

@@ -42,11 +42,11 @@ double SecondsSince(Clock::time_point start) {
 
 std::string Web(const std::string& path) { return std::string(kVendorWebOrigin) + path; }
 
-std::string TempFile(const char* name) { return WideToAnsi(GetTempDir()) + name; }
+std::wstring TempFile(const wchar_t* name) { return GetTempDir() + name; }
 
-std::string ReadFileText(const std::string& path) {
+std::string ReadFileText(const std::wstring& path) {
   std::string text;
-  HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                             0, nullptr);
   if (file == INVALID_HANDLE_VALUE) return "<none>";
   char buffer[4096];
@@ -56,8 +56,8 @@ std::string ReadFileText(const std::string& path) {
   return text;
 }
 
-void WriteFileText(const std::string& path, const std::string& text) {
-  HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+void WriteFileText(const std::wstring& path, const std::string& text) {
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
   DWORD written = 0;
   WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
   CloseHandle(file);
@@ -198,11 +198,11 @@ TEST_F(NetWine, UntrustedCertificateFailsEveryTransfer) {
   std::string body;
   EXPECT_EQ(HttpTransfer().HttpGet(untrusted + "/control/ping", body), CURLE_PEER_FAILED_VERIFICATION);
   EXPECT_EQ(body, "");
-  const std::string path = TempFile("qv_net_untrusted.bin");
+  const std::wstring path = TempFile(L"qv_net_untrusted.bin");
   WriteFileText(path, "old content");
   EXPECT_EQ(HttpTransfer().HttpDownload(untrusted + "/test/bytes/10", path), CURLE_PEER_FAILED_VERIFICATION);
   EXPECT_EQ(ReadFileText(path), "");  // truncated before the transfer started
-  DeleteFileA(path.c_str());
+  DeleteFileW(path.c_str());
 
   EXPECT_EQ(HttpTransfer().HttpGet(Web("/control/ping"), body), CURLE_OK);
   EXPECT_EQ(body, "pong");
@@ -222,13 +222,48 @@ TEST_F(NetWine, RedirectToPlainHttpIsRefused) {
   std::string body;
   EXPECT_EQ(HttpTransfer().HttpGet(Web("/test/redirect-http/2"), body), CURLE_UNSUPPORTED_PROTOCOL);
   EXPECT_EQ(body, "");
-  const std::string file = TempFile("qv_net_downgrade.bin");
+  const std::wstring file = TempFile(L"qv_net_downgrade.bin");
   WriteFileText(file, "old content");
   EXPECT_EQ(HttpTransfer().HttpDownload(Web("/test/redirect-http/1"), file), CURLE_UNSUPPORTED_PROTOCOL);
   EXPECT_EQ(ReadFileText(file), "");
-  DeleteFileA(file.c_str());
+  DeleteFileW(file.c_str());
   for (const auto& request : vendor::Requests()) EXPECT_STRNE(request["port"].GetString(), "plain");
   EXPECT_TRUE(RequestedPath("/test/redirect-http/0"));  // the last HTTPS hop was reached
+}
+
+// Every hop to a scheme other than HTTPS ends with the same result, whatever libcurl makes of
+// the address, and nothing of it is written; a Location on HTTPS, absolute or relative, is
+// still followed.
+TEST_F(NetWine, RedirectToAnySchemeButHttpsEndsWithUnsupportedProtocol) {
+  struct Case {
+    const char* location;
+    int result;
+  } cases[] = {
+      {"file:///C:/windows/win.ini", CURLE_UNSUPPORTED_PROTOCOL},
+      {"file://fileserver/share/setup.exe", CURLE_UNSUPPORTED_PROTOCOL},
+      {"FILE://127.0.0.1/c$/setup.exe", CURLE_UNSUPPORTED_PROTOCOL},
+      {"ftp://127.0.0.1/setup.exe", CURLE_UNSUPPORTED_PROTOCOL},
+      {"data:,inline", CURLE_UNSUPPORTED_PROTOCOL},
+      {"/test/bytes/10", CURLE_OK},
+      {"HTTPS://HOST/test/bytes/10", CURLE_OK},  // the vendor server's host and port
+  };
+  const std::wstring file = TempFile(L"qv_net_scheme.bin");
+  for (const Case& c : cases) {
+    std::string location = c.location;
+    if (size_t host = location.find("HOST"); host != std::string::npos)
+      location.replace(host, 4, std::string(kVendorWebOrigin).substr(8));  // after "https://"
+    std::string escaped;
+    for (unsigned char ch : location) escaped += isalnum(ch) ? std::string(1, ch) : FormatStringA("%%%02X", ch);
+    const std::string url = Web("/test/redirect-to?location=" + escaped);
+    const char* expected = c.result == CURLE_OK ? "0123456789" : "";
+    std::string body;
+    EXPECT_EQ(HttpTransfer().HttpGet(url, body), c.result) << "GET " << location;
+    EXPECT_EQ(body, expected) << "GET " << location;
+    WriteFileText(file, "old content");
+    EXPECT_EQ(HttpTransfer().HttpDownload(url, file), c.result) << "download " << location;
+    EXPECT_EQ(ReadFileText(file), expected) << "download " << location;
+  }
+  DeleteFileW(file.c_str());
 }
 
 // --- HttpDownload -----------------------------------------------------------------------
@@ -247,7 +282,7 @@ TEST_F(NetWine, DownloadResultsStatusAndContent) {
       {"/test/http10", CURLE_OK, 0, "http10-body"},  // only HTTP/1.1 status lines are read
       {"/test/status/404", CURLE_OK, 404, "<html><body><h1>404 Status 404</h1></body></html>"},
   };
-  const std::string file = TempFile("qv_net_download.bin");
+  const std::wstring file = TempFile(L"qv_net_download.bin");
   for (const Case& c : cases) {
     WriteFileText(file, std::string(5000, 'o'));  // an old, longer file is replaced
     HttpTransfer transfer;
@@ -255,12 +290,12 @@ TEST_F(NetWine, DownloadResultsStatusAndContent) {
     EXPECT_EQ(transfer.statusCode, c.statusCode) << c.path;
     EXPECT_EQ(ReadFileText(file), c.content) << c.path;
   }
-  DeleteFileA(file.c_str());
+  DeleteFileW(file.c_str());
 }
 
 TEST_F(NetWine, DownloadIntoMissingFolderFailsWithoutConnecting) {
   HttpTransfer transfer;
-  EXPECT_EQ(transfer.HttpDownload(Web("/test/bytes/11"), TempFile("qv_no_such_folder\\x.bin")), -1);
+  EXPECT_EQ(transfer.HttpDownload(Web("/test/bytes/11"), TempFile(L"qv_no_such_folder\\x.bin")), -1);
   EXPECT_FALSE(RequestedPath("/test/bytes/11"));
   EXPECT_EQ(transfer.statusCode, 0);
 }
@@ -277,7 +312,7 @@ TEST_F(NetWine, DownloadLimitsEndStalledAndUnansweredTransfers) {
       {"no byte for 2 s", Web("/test/stall/20"), {30, 2}, "ssssssssss"},
       {"no TLS answer in 2 s", vendor::OriginOnPort(vendor::Port("silent")) + "/", {2, 60}, ""},
   };
-  const std::string file = TempFile("qv_net_stall.bin");
+  const std::wstring file = TempFile(L"qv_net_stall.bin");
   for (const Case& c : cases) {
     WriteFileText(file, "old content");
     auto start = Clock::now();
@@ -289,7 +324,7 @@ TEST_F(NetWine, DownloadLimitsEndStalledAndUnansweredTransfers) {
     // The partial content stays; callers remove old files themselves.
     EXPECT_EQ(ReadFileText(file).substr(0, 10), c.content) << c.name;
   }
-  DeleteFileA(file.c_str());
+  DeleteFileW(file.c_str());
 }
 
 // A download that keeps moving is never cut, however slowly it moves: one byte every 1.2 s
@@ -297,14 +332,14 @@ TEST_F(NetWine, DownloadLimitsEndStalledAndUnansweredTransfers) {
 // or a time limit on the whole download would end it, while each pause stays five times
 // shorter than the stall limit, so a loaded machine cannot make it look stalled.
 TEST_F(NetWine, SlowDownloadThatKeepsMovingRunsToItsEnd) {
-  const std::string file = TempFile("qv_net_trickle.bin");
+  const std::wstring file = TempFile(L"qv_net_trickle.bin");
   HttpTransfer transfer;
   auto start = Clock::now();
   EXPECT_EQ(transfer.HttpDownload(Web("/test/trickle/6/1200"), file, DownloadLimits{30, 6}), CURLE_OK);
   EXPECT_GT(SecondsSince(start), 7.0);
   EXPECT_EQ(ReadFileText(file), "tttttt");
   EXPECT_EQ(transfer.statusCode, 200);
-  DeleteFileA(file.c_str());
+  DeleteFileW(file.c_str());
 }
 
 // Progress goes to a window as message 1125 with the truncated percentage.
@@ -315,7 +350,7 @@ TEST_F(NetWine, DownloadPostsProgressOnlyForKnownSizeAnd200) {
     const char* path;
     bool expectProgress;
   } cases[] = {{"/test/progress", true}, {"/test/progress-404", false}, {"/test/progress-unknown", false}};
-  const std::string file = TempFile("qv_net_progress.bin");
+  const std::wstring file = TempFile(L"qv_net_progress.bin");
   for (const Case& c : cases) {
     HttpTransfer transfer;
     transfer.progressWindow = window;
@@ -338,7 +373,7 @@ TEST_F(NetWine, DownloadPostsProgressOnlyForKnownSizeAnd200) {
     ASSERT_FALSE(percents.empty());
     EXPECT_EQ(percents.back(), 100u);
   }
-  DeleteFileA(file.c_str());
+  DeleteFileW(file.c_str());
   DestroyWindow(window);
 }
 
@@ -502,7 +537,7 @@ TEST_F(SystemProxyWine, TransfersUseTheFixedProxyUnlessBypassed) {
       {"vendor host bypassed", proxy, "*.example;127.0.0.*", 0},
       {"proxy for plain HTTP only", "http=" + proxy, "", 0},
   };
-  const std::string file = TempFile("qv_net_proxied.exe");
+  const std::wstring file = TempFile(L"qv_net_proxied.exe");
   for (const Case& c : cases) {
     ASSERT_TRUE(vendor::Reset("normal")) << c.name;
     SetProxy(c.proxyList, c.bypass);
@@ -520,7 +555,7 @@ TEST_F(SystemProxyWine, TransfersUseTheFixedProxyUnlessBypassed) {
       }
     EXPECT_EQ(tunnels, c.tunnels) << c.name;
   }
-  DeleteFileA(file.c_str());
+  DeleteFileW(file.c_str());
 }
 
 // --- the platform's certificate verdict ----------------------------------------------------
@@ -554,7 +589,7 @@ class PlatformTrust : public NetWine {
 
   // The certificates of a PEM file of the server's state folder, in DER, in file order.
   static std::vector<std::string> ChainOf(const char* name) {
-    std::string pem = ReadFileText(WideToAnsi(vendor::StateDir()) + "\\" + name);
+    std::string pem = ReadFileText(vendor::StateDir() + L"\\" + AnsiToWide(name));
     std::vector<std::string> chain;
     const std::string end = "-----END CERTIFICATE-----";
     size_t start = 0;
@@ -634,7 +669,7 @@ TEST_F(PlatformTrust, TransfersReachOnlyServersThePlatformTrusts) {
       {"platform-revoked", CURLE_PEER_FAILED_VERIFICATION, nullptr},
       {"untrusted", CURLE_PEER_FAILED_VERIFICATION, nullptr},
   };
-  const std::string file = TempFile("qv_net_platform.bin");
+  const std::wstring file = TempFile(L"qv_net_platform.bin");
   for (const Case& c : cases) {
     const std::string origin = FormatStringA("https://localhost:%d", vendor::Port(c.listener));
     ForgetRevocationLists();
@@ -646,7 +681,7 @@ TEST_F(PlatformTrust, TransfersReachOnlyServersThePlatformTrusts) {
     EXPECT_EQ(ReadFileText(file), c.result == CURLE_OK ? "012345678901" : "") << c.listener;
     EXPECT_EQ(body, c.result == CURLE_OK ? "0123456789" : "") << c.listener;
   }
-  DeleteFileA(file.c_str());
+  DeleteFileW(file.c_str());
   std::map<std::string, std::string> versions;  // listener: "tls" of every request it recorded
   for (const auto& request : vendor::Requests()) {
     const std::string port = request["port"].GetString();
@@ -681,13 +716,13 @@ TEST_F(PlatformTrust, ASilentRevocationServerCannotHoldATransfer) {
   EXPECT_LE(got, 2300u) << "a GET keeps its 2 s";
 
   ForgetRevocationLists();
-  const std::string file = TempFile("qv_net_stalled_crl.bin");
+  const std::wstring file = TempFile(L"qv_net_stalled_crl.bin");
   start = GetTickCount();
   EXPECT_EQ(HttpTransfer().HttpDownload(origin("platform-stalled-download") + "/test/bytes/12", file), CURLE_OK);
   const DWORD downloaded = GetTickCount() - start;
   EXPECT_EQ(ReadFileText(file), "012345678901");
   EXPECT_LT(downloaded, 30000u) << "a download's connection keeps its 30 s";
-  DeleteFileA(file.c_str());
+  DeleteFileW(file.c_str());
   std::printf("silent revocation server: verdict %lu ms, GET %lu ms, download %lu ms\n", judged, got, downloaded);
 }
 

@@ -20,10 +20,7 @@ namespace fs = std::filesystem;
 
 using namespace wizdrive;
 
-void ClickAndSettle(HWND hwnd, POINT at) {
-  plughost::Click(hwnd, at.x, at.y);
-  ::Sleep(400);
-}
+void ClickAt(HWND hwnd, POINT at) { plughost::Click(hwnd, at.x, at.y); }
 
 std::string ReadTrace(const fs::path& trace) {
   std::stringstream text;
@@ -41,7 +38,6 @@ void Shot(HWND hwnd, const wchar_t* name) {
 void ChooseFolderOf(DWORD pid, const std::wstring& folder) {
   HWND dialog = FindVisibleWindow(L"#32770", pid, 10000);
   ASSERT_NE(dialog, nullptr) << "no folder chooser";
-  ::Sleep(300);
   ASSERT_TRUE(ChooseFolder(dialog, pid, folder));
 }
 
@@ -95,11 +91,11 @@ TEST(RealInstaller, InstallsIntoTheChosenFolderThenUninstalls) {
   ASSERT_TRUE(WaitPainted(wizard, kInstallBtn));
   Shot(wizard, L"real_install_page0");
 
-  ClickAndSettle(wizard, kChangeFolderBtn);
+  ClickAt(wizard, kChangeFolderBtn);
   ChooseFolderOf(pi.dwProcessId, parent.wstring());
   Shot(wizard, L"real_install_page0_folder");
   const ULONGLONG installStart = Now();
-  ClickAndSettle(wizard, kInstallBtn);
+  ClickAt(wizard, kInstallBtn);
   EXPECT_EQ(WaitExit(pi.hProcess), 0u);
 #ifdef QV_HAS_APP
   // The finish starts the installed program; closed from outside, it ends.
@@ -148,11 +144,19 @@ TEST(RealInstaller, InstallsIntoTheChosenFolderThenUninstalls) {
   EndOnExit uninstaller(copy);
   ASSERT_TRUE(WaitPainted(unwizard, kUninstallBtn));
   Shot(unwizard, L"real_uninstall_page0");
-  ClickAndSettle(unwizard, kUninstallBtn);
-  for (int i = 0; i < 100 && ReadTrace(trace).find("un.Removed") == std::string::npos; ++i) ::Sleep(100);
-  ::Sleep(500);
+  // The finish page's button is the only control ever painted at kFinishBtn; the first page
+  // shows the backdrop there.
+  const COLORREF backdrop = plughost::ClientPixel(unwizard, kFinishBtn.x, kFinishBtn.y);
+  ClickAt(unwizard, kUninstallBtn);
+  bool finishShown = false;
+  for (int i = 0; i < 600 && !finishShown; ++i) {
+    finishShown = plughost::ClientPixel(unwizard, kFinishBtn.x, kFinishBtn.y) != backdrop;
+    if (!finishShown) ::Sleep(50);
+  }
+  ASSERT_TRUE(finishShown) << "no finish page; trace:\n" << ReadTrace(trace);
+  ASSERT_TRUE(WaitPainted(unwizard, kFinishBtn));
   Shot(unwizard, L"real_uninstall_page2");
-  ClickAndSettle(unwizard, kFinishBtn);
+  ClickAt(unwizard, kFinishBtn);
   EXPECT_EQ(WaitExit(copy), 0u);
 
   EXPECT_FALSE(fs::exists(target)) << "install folder left behind";

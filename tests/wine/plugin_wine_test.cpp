@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "tests/wine/plugin_host.h"
+#include "tests/wine/wizard_driver.h"
 
 namespace {
 
@@ -422,19 +423,25 @@ void AnswerFolderChooser(DWORD ownerThread, std::wstring folder) {
     HWND dialog = nullptr;
     ::EnumThreadWindows(ownerThread, MatchChooser, reinterpret_cast<LPARAM>(&dialog));
     if (dialog == nullptr) continue;
-    ::Sleep(300);
-    if (folder.empty()) {
+    HWND tree = wizdrive::WaitChooserTree(dialog);
+    if (folder.empty() || tree == nullptr) {
       ::PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
       return;
     }
-    PIDLIST_ABSOLUTE computer = nullptr;
-    if (folder == kMyComputer) {
-      ::SHGetSpecialFolderLocation(nullptr, CSIDL_DRIVES, &computer);
-      ::SendMessageW(dialog, BFFM_SETSELECTIONW, FALSE, reinterpret_cast<LPARAM>(computer));
-    } else {
-      ::SendMessageW(dialog, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(folder.c_str()));
+    if (folder != kMyComputer) {
+      wizdrive::ChooseFolder(dialog, ::GetCurrentProcessId(), folder);
+      return;
     }
-    ::Sleep(200);
+    // "My Computer" is a child of the tree's root, the desktop: confirmed once it is selected.
+    PIDLIST_ABSOLUTE computer = nullptr;
+    ::SHGetSpecialFolderLocation(nullptr, CSIDL_DRIVES, &computer);
+    ::SendMessageW(dialog, BFFM_SETSELECTIONW, FALSE, reinterpret_cast<LPARAM>(computer));
+    auto selectedUnderRoot = [tree] {
+      LRESULT caret = ::SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CARET, 0);
+      return caret != 0 && ::SendMessageW(tree, TVM_GETNEXTITEM, TVGN_PARENT, caret) ==
+                               ::SendMessageW(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0);
+    };
+    for (int j = 0; j < 200 && !selectedUnderRoot(); ++j) ::Sleep(50);
     ::PostMessageW(dialog, WM_COMMAND, IDOK, 0);
     for (int j = 0; j < 100 && ::IsWindow(dialog); ++j) ::Sleep(50);
     ::CoTaskMemFree(computer);

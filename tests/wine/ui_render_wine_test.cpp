@@ -108,6 +108,11 @@ class UiRender : public ::testing::Test {
          }), false},
         {"half.png", Png(4, 4, [](int, int) { return 0x80FF0000u; }), true},
         {"keyed.png", Png(2, 1, [](int x, int) { return x == 0 ? 0xFFFF00FFu : kRed; }), true},
+        // 16-bit samples, most significant byte first.
+        {"grey16.pnm", std::string("P5 2 1 65535 \x12\x34\xAB\xCD", 17), false},
+        {"cut16.pnm", std::string("P5\n64 64\n65535\n\x01\x02\x03", 17), false},
+        {"huffman.jpg", std::string("\xFF\xD8\xFF\xC4\x01\x43\x00", 7) + std::string(16, '\xFF') + std::string(300, '\0'),
+         true},
     }));
     SetSkinRootPath(L"");
     ASSERT_TRUE(OpenSkinPackageMemory(reinterpret_cast<const uint8_t*>(package_->data()), package_->size()));
@@ -235,6 +240,19 @@ TEST_F(UiRender, PaintAreaAndFailuresDrawNothing) {
   EXPECT_FALSE(Draw(Rect{0, 0, 50, 50}, L"nothere.png"));
   EXPECT_TRUE(Draw(Rect{0, 0, 50, 50}, L""));
   EXPECT_EQ(canvas_.At(10, 10), kBackground);
+}
+
+// A 16-bit picture draws its high bytes; damaged pictures draw nothing and leave the canvas as
+// it was (these once read or wrote past the decoder's buffers).
+TEST_F(UiRender, SixteenBitAndDamagedPictures) {
+  ASSERT_TRUE(Draw(Rect{0, 0, 2, 1}, L"grey16.pnm"));
+  EXPECT_EQ(canvas_.At(0, 0), 0xFF121212u);
+  EXPECT_EQ(canvas_.At(1, 0), 0xFFABABABu);
+  for (const wchar_t* damaged : {L"cut16.pnm", L"huffman.jpg"}) {
+    canvas_.Clear(kBackground);
+    EXPECT_FALSE(Draw(Rect{0, 0, 64, 64}, damaged)) << damaged;
+    EXPECT_EQ(canvas_.At(1, 1), kBackground) << damaged;
+  }
 }
 
 // The manager's image cache: a picture that failed to load is tried again on its next use, one

@@ -3,7 +3,8 @@
 # below the minimum, "Brenwick Service" disabled and stopped) in a Wine prefix of its own, on an
 # Xvfb display of its own, clicked with xdotool through check, repair and "完成". Afterwards the
 # registry and the service manager must show the repaired machine, the program must have ended
-# with exit code 0, and the vendor server must hold the four valid reports of the session.
+# with exit code 0, and the vendor server must hold the four valid reports of the session. The
+# user's temporary folder and the program's folder are named outside code page 936.
 # Screenshots of every view go to BUILD/screenshots/e2e.
 #
 #   windows_e2e_test.sh BUILD     (BUILD: a win64 test build with Quorvane and the fixtures)
@@ -45,7 +46,19 @@ demo_machine_prepare "$build"
 before=$(demo_machine_state)
 [ "$before" = "pepper=28.0.0.137 service=STOPPED/0x4" ] || fail "demo machine not prepared: $before"
 
-wine "$build/app/Quorvane.exe" >"$build/e2e-app.log" 2>&1 &
+# A user and a program folder named outside code page 936: the installer must arrive in that
+# user's temporary folder and the settings next to the program.
+wide_name='사용자 😀 Łukasz Straße'
+wide_temp="$prefix/drive_c/users/$wide_name/Temp"
+wide_program="$prefix/drive_c/$wide_name"
+mkdir -p "$wide_temp" "$wide_program" || fail "cannot make the folders named $wide_name"
+cp "$build/app/Quorvane.exe" "$wide_program/" || fail "cannot copy Quorvane.exe"
+for variable in TEMP TMP; do
+  wine reg add 'HKCU\Environment' /v $variable /d "C:\\users\\$wide_name\\Temp" /f >/dev/null ||
+    fail "cannot set $variable"
+done
+
+wine "C:\\$wide_name\\Quorvane.exe" >"$build/e2e-app.log" 2>&1 &
 app=$!
 demo_walkthrough "$build" "$shots" || fail "walk-through stopped (screenshots so far in $shots)"
 
@@ -62,6 +75,11 @@ app=""
 
 after=$(demo_machine_state)
 [ "$after" = "pepper=32.0.0.465 service=RUNNING/0x2" ] || fail "machine after the repair: $after"
+[ -s "$wide_temp/flashplayerpp_install_cn.exe" ] || fail "no installer in the temporary folder $wide_temp"
+# The repair's outcome writes its count of companion repairs next to the program (0: the
+# outdated Pepper took the service problem's place in the check).
+[ "$(cat "$wide_program/Quorvane.cfg" 2>&1)" = $'HelperRepaired=0\r' ] ||
+  fail "settings next to the program: $(cat "$wide_program/Quorvane.cfg" 2>&1)"
 
 demo_control "$build" /control/reports | /usr/bin/python3 -c '
 import json, re, sys

@@ -61,7 +61,7 @@ void InstallPepper(const wchar_t* version) {
   WriteValue(KEY_WOW64_32KEY, L"Version", version);
 }
 
-std::wstring SettingsPath() { return AnsiToWide(SettingsFilePath()); }
+std::wstring SettingsPath() { return SettingsFilePath(); }
 
 MemoryService Companion(uint32_t startType, uint32_t state, bool startFails = false) {
   MemoryService service;

@@ -5,8 +5,10 @@
 #pragma once
 
 #include <windows.h>
+#include <commctrl.h>
 #include <shlobj.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -92,22 +94,76 @@ inline bool WaitPainted(HWND hwnd, POINT at) {
   return false;
 }
 
-// Selects `folder` in process `pid`'s folder chooser `dialog` (the path has to live in that
-// process) and confirms it; true once the chooser has closed.
+inline BOOL CALLBACK FindTree(HWND child, LPARAM p) {
+  if (plughost::ClassOf(child) != L"SysTreeView32") return TRUE;
+  *reinterpret_cast<HWND*>(p) = child;
+  return FALSE;
+}
+
+// The folder chooser's tree once it holds its first item (the chooser fills it after it shows:
+// a selection made before would be lost), or null after ten seconds.
+inline HWND WaitChooserTree(HWND dialog) {
+  for (DWORD end = ::GetTickCount() + 10000; static_cast<int>(::GetTickCount() - end) < 0; ::Sleep(50)) {
+    HWND tree = nullptr;
+    ::EnumChildWindows(dialog, FindTree, reinterpret_cast<LPARAM>(&tree));
+    if (tree != nullptr && ::SendMessageW(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0) != 0) return tree;
+  }
+  return nullptr;
+}
+
+// The text of the selected item of `tree`, a tree view of another process of the same bitness:
+// the item and its text go through `remote`, memory of that process.
+inline std::wstring SelectedItemText(HWND tree, HANDLE process, void* remote) {
+  HTREEITEM item = reinterpret_cast<HTREEITEM>(::SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
+  if (item == nullptr) return {};
+  constexpr int kChars = MAX_PATH;
+  auto* remoteText = reinterpret_cast<wchar_t*>(static_cast<char*>(remote) + sizeof(TVITEMW));
+  TVITEMW query = {};
+  query.mask = TVIF_TEXT;
+  query.hItem = item;
+  query.pszText = remoteText;
+  query.cchTextMax = kChars;
+  wchar_t text[kChars + 1] = {};
+  if (!::WriteProcessMemory(process, remote, &query, sizeof(query), nullptr) ||
+      !::SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(remote)) ||
+      !::ReadProcessMemory(process, remoteText, text, kChars * sizeof(wchar_t), nullptr)) {
+    return {};
+  }
+  return text;
+}
+
+// Selects `folder` in process `pid`'s folder chooser `dialog` and confirms it once the chooser's
+// tree shows it selected; true once the chooser has closed. The path and the tree's answers live
+// in that process.
 inline bool ChooseFolder(HWND dialog, DWORD pid, const std::wstring& folder) {
-  HANDLE process = ::OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE, FALSE, pid);
+  HANDLE process = ::OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE | PROCESS_VM_READ, FALSE, pid);
   if (process == nullptr) return false;
-  size_t bytes = (folder.size() + 1) * sizeof(wchar_t);
+  // The tree names a folder by its last part, a drive by a name that holds "C:".
+  const std::filesystem::path path(folder);
+  const std::wstring leaf = path.has_filename() ? path.filename().wstring() : path.root_name().wstring();
+  auto names = [&](const std::wstring& text) {
+    return path.has_filename() ? _wcsicmp(text.c_str(), leaf.c_str()) == 0
+                               : !leaf.empty() && text.find(leaf) != std::wstring::npos;
+  };
+  size_t bytes = std::max((folder.size() + 1) * sizeof(wchar_t), sizeof(TVITEMW) + (MAX_PATH + 1) * sizeof(wchar_t));
   void* remote = ::VirtualAllocEx(process, nullptr, bytes, MEM_COMMIT, PAGE_READWRITE);
-  bool ok = remote != nullptr && ::WriteProcessMemory(process, remote, folder.c_str(), bytes, nullptr);
+  auto within = [](DWORD end) { return static_cast<int>(::GetTickCount() - end) < 0; };
+  HWND tree = WaitChooserTree(dialog);
+  bool ok = remote != nullptr && tree != nullptr &&
+            ::WriteProcessMemory(process, remote, folder.c_str(), (folder.size() + 1) * sizeof(wchar_t), nullptr);
   if (ok) {
     ::SendMessageW(dialog, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(remote));
-    ::Sleep(200);
-    ::PostMessageW(dialog, WM_COMMAND, IDOK, 0);
-    for (int i = 0; i < 100 && ::IsWindow(dialog); ++i) ::Sleep(50);
-    ok = !::IsWindow(dialog);
-    ::Sleep(200);
+    bool selected = false;
+    for (DWORD end = ::GetTickCount() + 10000; !selected && within(end);) {
+      selected = names(SelectedItemText(tree, process, remote));
+      if (!selected) ::Sleep(50);
+    }
+    ok = selected;
   }
+  // Not selected: the chooser is cancelled rather than left open.
+  ::PostMessageW(dialog, WM_COMMAND, ok ? IDOK : IDCANCEL, 0);
+  for (DWORD end = ::GetTickCount() + 10000; ::IsWindow(dialog) && within(end);) ::Sleep(50);
+  ok = ok && !::IsWindow(dialog);
   if (remote != nullptr) ::VirtualFreeEx(process, remote, 0, MEM_RELEASE);
   ::CloseHandle(process);
   return ok;

@@ -47,16 +47,57 @@ bool IsOpaqueTruecolourPng(const uint8_t* bytes, size_t size) {
   return false;
 }
 
+bool IsSixteenBitPnm(const uint8_t* bytes, size_t size) {
+  return size >= 2 && bytes[0] == 'P' && (bytes[1] == '5' || bytes[1] == '6') &&
+         stbi_is_16_bit_from_memory(bytes, static_cast<int>(size));
+}
+
+// PNM stores 16-bit samples most significant byte first, but the decoder hands them out as
+// words copied unchanged from the file, so on a little-endian machine its 8-bit conversion keeps
+// the low byte. Read them as words and keep the high byte, as for 16-bit PNG, into 8-bit RGBA.
+stbi_uc* LoadSixteenBitPnm(const uint8_t* bytes, size_t size, int* w, int* h) {
+  int file_channels = 0;
+  stbi_us* words = stbi_load_16_from_memory(bytes, static_cast<int>(size), w, h, &file_channels, 4);
+  if (words == nullptr) return nullptr;
+  const size_t count = static_cast<size_t>(*w) * static_cast<size_t>(*h) * 4;
+  auto* rgba = static_cast<stbi_uc*>(STBI_MALLOC(count));
+  if (rgba != nullptr) {
+    // Each word still holds the file's two bytes in file order: the first is the high byte.
+    const auto* file_order = reinterpret_cast<const stbi_uc*>(words);
+    for (size_t i = 0; i < count; ++i) rgba[i] = file_order[2 * i];
+  }
+  stbi_image_free(words);
+  return rgba;
+}
+
 }  // namespace
+
+bool IsDecodableSkinPicture(const uint8_t* bytes, size_t size) {
+  if (bytes == nullptr || size == 0 || size > static_cast<size_t>(INT_MAX)) return false;
+  // The header alone: format, size and sample depth, before anything is allocated. The readers
+  // compiled in carry 8 or 16 bits per sample (the floating-point one is left out), so a
+  // readable header never promises more than 16.
+  int w = 0, h = 0, n = 0;
+  if (!stbi_info_from_memory(bytes, static_cast<int>(size), &w, &h, &n)) return false;
+#ifdef QV_STB_NO_16BIT_PNM
+  if (IsSixteenBitPnm(bytes, size)) return false;
+#endif
+  return w > 0 && h > 0 && static_cast<int64_t>(w) * h <= kMaxDecodedPixels;
+}
 
 bool DecodeImage(const uint8_t* bytes, size_t size, uint32_t mask, DecodedImage& out) {
   out = DecodedImage{};
   if (bytes == nullptr || size == 0 || size > static_cast<size_t>(INT_MAX)) return false;
+  if (!IsDecodableSkinPicture(bytes, size)) return false;
   const int channels = IsOpaqueTruecolourPng(bytes, size) ? 3 : 4;
   int w = 0, h = 0, file_channels = 0;
   StbPixels decoded;
-  decoded.data = stbi_load_from_memory(bytes, static_cast<int>(size), &w, &h, &file_channels, channels);
-  if (decoded.data == nullptr || w <= 0 || h <= 0) return false;
+  if (IsSixteenBitPnm(bytes, size)) {
+    decoded.data = LoadSixteenBitPnm(bytes, size, &w, &h);
+  } else {
+    decoded.data = stbi_load_from_memory(bytes, static_cast<int>(size), &w, &h, &file_channels, channels);
+  }
+  if (decoded.data == nullptr || w <= 0 || h <= 0 || static_cast<int64_t>(w) * h > kMaxDecodedPixels) return false;
 
   out.width = w;
   out.height = h;

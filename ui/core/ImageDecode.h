@@ -16,9 +16,17 @@ struct DecodedImage {
   std::vector<uint32_t> pixels;  // width * height, 0xAARRGGBB premultiplied
 };
 
+// The largest picture decoded: 4096 x 4096 pixels, 64 MiB as 32-bit pixels. A skin picture is
+// a few MB at most; a larger header is a damaged or hostile file, refused before decoding.
+inline constexpr int64_t kMaxDecodedPixels = int64_t{4096} * 4096;
+
+// True when the header is one the decoder reads and its size is within kMaxDecodedPixels.
+bool IsDecodableSkinPicture(const uint8_t* bytes, size_t size);
+
 // Every pixel whose alpha is below 255 has its colour multiplied by alpha/255 and marks the
 // image as having alpha; then every pixel whose 32-bit value equals `mask` (when not 0) becomes
-// 0 and marks it too. False when the bytes are no image we read.
+// 0 and marks it too. False when the bytes are no image we read or IsDecodableSkinPicture
+// refuses them.
 bool DecodeImage(const uint8_t* bytes, size_t size, uint32_t mask, DecodedImage& out);
 
 }  // namespace DuiLib

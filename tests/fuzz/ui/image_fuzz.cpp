@@ -3,13 +3,13 @@
 // 0xAARRGGBB, mask applied, has-alpha set when any pixel ends up less than opaque). The first
 // four input bytes are the mask colour, the rest the image file.
 //
-// Some malformed files make the decoder hand out memory it never wrote: palette entries beyond
-// a short palette (stack) or rows a truncated file does not reach (heap). Every allocation is
-// filled with one byte, so unwritten heap memory reads alike in both decodes; for the stack,
-// the reference is decoded twice over differently scribbled stack, and when the two differ only
-// success and size are compared.
+// Some malformed files make the decoder read memory it never wrote: palette entries beyond a
+// short palette (stack) or rows a truncated file does not reach (heap). The decoder is built so
+// that both read as zero; to prove it, the reference is decoded twice over differently
+// scribbled stack (and the heap is filled by the sanitizer), and the two must agree.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -21,8 +21,24 @@ using namespace DuiLib;
 namespace {
 
 bool ReferenceDecode(const uint8_t* bytes, size_t size, uint32_t mask, DecodedImage& out) {
+  out = DecodedImage{};
+  if (!IsDecodableSkinPicture(bytes, size)) return false;  // refused before decoding
   int w = 0, h = 0, n = 0;
-  stbi_uc* rgba = stbi_load_from_memory(bytes, static_cast<int>(size), &w, &h, &n, 4);
+  stbi_uc* rgba = nullptr;
+  if (size >= 2 && bytes[0] == 'P' && (bytes[1] == '5' || bytes[1] == '6') &&
+      stbi_is_16_bit_from_memory(bytes, static_cast<int>(size))) {
+    // 16-bit PNM: big-endian samples, handed out unswapped; keep each sample's high byte.
+    stbi_us* words = stbi_load_16_from_memory(bytes, static_cast<int>(size), &w, &h, &n, 4);
+    if (words == nullptr) return false;
+    rgba = static_cast<stbi_uc*>(std::malloc(static_cast<size_t>(w) * h * 4));
+    for (size_t i = 0; i < static_cast<size_t>(w) * h * 4; ++i) {
+      const uint16_t big_endian = __builtin_bswap16(words[i]);
+      rgba[i] = static_cast<stbi_uc>(big_endian >> 8);
+    }
+    stbi_image_free(words);
+  } else {
+    rgba = stbi_load_from_memory(bytes, static_cast<int>(size), &w, &h, &n, 4);
+  }
   if (rgba == nullptr) return false;
   if (w <= 0 || h <= 0) {  // a header may claim no rows at all
     stbi_image_free(rgba);
@@ -99,7 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (ours.width != reference.width || ours.height != reference.height) __builtin_trap();
   ScribbleStack(0xA5A5A5A5A5A5A5A5ull);
   ReferenceDecode(image, image_size, mask, again);
-  if (again.pixels != reference.pixels || again.has_alpha != reference.has_alpha) return 0;  // not comparable
+  if (again.pixels != reference.pixels || again.has_alpha != reference.has_alpha) __builtin_trap();
   if (ours.has_alpha != reference.has_alpha || ours.pixels != reference.pixels) __builtin_trap();
   return 0;
 }

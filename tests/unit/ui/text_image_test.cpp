@@ -10,6 +10,9 @@
 
 #include <zlib.h>
 
+#include <cstring>
+#include <initializer_list>
+
 #include "ui/core/ImageDecode.h"
 #include "ui/core/ImageString.h"
 #include "ui/core/TextStyle.h"
@@ -249,5 +252,138 @@ TEST(UiImageDecode, EveryPngKindGivesTheSamePixelLayout) {
   for (size_t cut : {size_t{20}, size_t{40}, whole.size() - 13}) {
     DecodedImage img;
     EXPECT_FALSE(DecodeImage(whole.data(), cut, 0, img)) << "cut at " << cut;
+  }
+}
+
+namespace {
+
+std::vector<uint8_t> Bytes(std::initializer_list<std::vector<uint8_t>> parts) {
+  std::vector<uint8_t> out;
+  for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
+  return out;
+}
+
+std::vector<uint8_t> Text(const char* s) { return std::vector<uint8_t>(s, s + std::strlen(s)); }
+
+std::vector<uint8_t> Be16(unsigned v) { return {static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v)}; }
+std::vector<uint8_t> Le16(unsigned v) { return {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8)}; }
+std::vector<uint8_t> Be32(uint32_t v) { return Bytes({Be16(v >> 16), Be16(v & 0xFFFF)}); }
+std::vector<uint8_t> Le32(uint32_t v) { return Bytes({Le16(v & 0xFFFF), Le16(v >> 16)}); }
+
+std::vector<uint8_t> PngChunk(const char* type, const std::vector<uint8_t>& data) {
+  std::vector<uint8_t> body = Bytes({Text(type), data});
+  const uint32_t crc = static_cast<uint32_t>(crc32(0L, body.data(), static_cast<uInt>(body.size())));
+  return Bytes({Be32(static_cast<uint32_t>(data.size())), body, Be32(crc)});
+}
+
+// A PNG with the given header and `rows` (filter bytes included) as its only data chunk.
+std::vector<uint8_t> RawPng(uint32_t w, uint32_t h, uint8_t depth, uint8_t colour_type, const std::vector<uint8_t>& rows) {
+  std::vector<uint8_t> packed(compressBound(static_cast<uLong>(rows.size())));
+  uLongf packed_size = static_cast<uLongf>(packed.size());
+  compress(packed.data(), &packed_size, rows.data(), static_cast<uLong>(rows.size()));
+  packed.resize(packed_size);
+  return Bytes({{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'},
+                PngChunk("IHDR", Bytes({Be32(w), Be32(h), {depth, colour_type, 0, 0, 0}})),
+                PngChunk("IDAT", packed), PngChunk("IEND", {})});
+}
+
+// 8x8 grey baseline JPEG whose one block is all zero: two one-code Huffman tables (DC
+// difference 0, end of block) and a single data byte. Every pixel is the mid grey 128.
+std::vector<uint8_t> FlatJpeg() {
+  std::vector<uint8_t> quant(64, 1);
+  std::vector<uint8_t> one_code(16, 0);
+  one_code[0] = 1;
+  return Bytes({{0xFF, 0xD8},
+                {0xFF, 0xDB, 0x00, 0x43, 0x00}, quant,
+                {0xFF, 0xC0, 0x00, 0x0B, 8, 0, 8, 0, 8, 1, 1, 0x11, 0},
+                {0xFF, 0xC4, 0x00, 0x14, 0x00}, one_code, {0x00},
+                {0xFF, 0xC4, 0x00, 0x14, 0x10}, one_code, {0x00},
+                {0xFF, 0xDA, 0x00, 0x08, 1, 1, 0x00, 0, 63, 0},
+                {0x3F, 0xFF, 0xD9}});
+}
+
+}  // namespace
+
+// Every format a skin may use still decodes, each to the same pixel layout; 16-bit samples are
+// read as their high byte.
+TEST(UiImageDecode, EveryFormatDecodes) {
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> file;
+    int width, height;
+    uint32_t first, last;
+    bool has_alpha = false;
+  };
+  const Case cases[] = {
+      {"PNG, 16-bit samples", RawPng(1, 1, 16, 2, {0, 0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC}), 1, 1, 0xFF12569Au,
+       0xFF12569Au},
+      {"JPEG", FlatJpeg(), 8, 8, 0xFF808080u, 0xFF808080u},
+      {"BMP, 24-bit bottom-up",
+       Bytes({Text("BM"), Le32(14 + 40 + 8), Le32(0), Le32(14 + 40), Le32(40), Le32(2), Le32(1), Le16(1), Le16(24),
+              Le32(0), Le32(8), Le32(0), Le32(0), Le32(0), Le32(0), {0x30, 0x20, 0x10, 0x60, 0x50, 0x40, 0, 0}}),
+       2, 1, 0xFF102030u, 0xFF405060u},
+      {"GIF, first frame",
+       Bytes({Text("GIF89a"), {1, 0, 1, 0, 0x80, 0, 0, 0x10, 0x20, 0x30, 0, 0, 0},
+              {0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0, 0x02, 0x02, 0x44, 0x01, 0x00, 0x3B}}),
+       1, 1, 0xFF102030u, 0xFF102030u},
+      {"PSD, raw RGB planes",
+       Bytes({Text("8BPS"), Be16(1), std::vector<uint8_t>(6, 0), Be16(3), Be32(1), Be32(2), Be16(8), Be16(3),
+              Be32(0), Be32(0), Be32(0), Be16(0), {0x10, 0x40, 0x20, 0x50, 0x30, 0x60}}),
+       2, 1, 0xFF102030u, 0xFF405060u},
+      {"PSD, RGBA whose colour is darker than its white matte allows",
+       Bytes({Text("8BPS"), Be16(1), std::vector<uint8_t>(6, 0), Be16(4), Be32(1), Be32(2), Be16(8), Be16(3),
+              Be32(0), Be32(0), Be32(0), Be16(0), {0x00, 0x40, 0x00, 0x50, 0x00, 0x60, 0x80, 0xFF}}),
+       2, 1, 0x80000000u, 0xFF405060u, true},
+      {"PIC, one uncompressed RGBA packet",
+       Bytes({{0x53, 0x80, 0xF6, 0x34}, std::vector<uint8_t>(84, 0), Text("PICT"), Be16(2), Be16(1), Be32(0), Be16(0),
+              Be16(0), {0, 8, 0, 0xF0}, {0x10, 0x20, 0x30, 0xFF, 0x40, 0x50, 0x60, 0xFF}}),
+       2, 1, 0xFF102030u, 0xFF405060u},
+      {"PNM, 8-bit", Bytes({Text("P6\n2 1\n255\n"), {0x10, 0x20, 0x30, 0x40, 0x50, 0x60}}), 2, 1, 0xFF102030u,
+       0xFF405060u},
+      {"PNM, 16-bit", Bytes({Text("P5 2 1 65535 "), {0x12, 0x34, 0xAB, 0xCD}}), 2, 1, 0xFF121212u, 0xFFABABABu},
+      {"TGA, 32-bit top-down",
+       Bytes({{0, 0, 2, 0, 0, 0, 0, 0}, Le16(0), Le16(0), Le16(2), Le16(1), {32, 0x28},
+              {0x30, 0x20, 0x10, 0xFF, 0x60, 0x50, 0x40, 0xFF}}),
+       2, 1, 0xFF102030u, 0xFF405060u},
+  };
+  for (const Case& c : cases) {
+    DecodedImage img;
+    ASSERT_TRUE(DecodeImage(c.file.data(), c.file.size(), 0, img)) << c.what;
+    EXPECT_EQ(img.width, c.width) << c.what;
+    EXPECT_EQ(img.height, c.height) << c.what;
+    EXPECT_EQ(img.pixels.front(), c.first) << c.what;
+    EXPECT_EQ(img.pixels.back(), c.last) << c.what;
+    EXPECT_EQ(img.has_alpha, c.has_alpha) << c.what;
+  }
+}
+
+// Refused from the header alone: a picture over 4096 x 4096 pixels (64 MiB decoded), or one
+// whose header the decoder cannot read. Damaged headers that once broke the decoder fail cleanly.
+TEST(UiImageDecode, RefusesHugeAndDamagedPictures) {
+  const std::vector<uint8_t> row = {0, 0, 0, 0};
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> file;
+    bool decodable;
+  };
+  const Case cases[] = {
+      {"4096 x 4096", RawPng(4096, 4096, 8, 6, row), true},
+      {"16384 x 1", RawPng(16384, 1, 8, 6, row), true},
+      {"4097 x 4096", RawPng(4097, 4096, 8, 6, row), false},
+      {"4096 x 4097", RawPng(4096, 4097, 8, 6, row), false},
+      {"16384 x 16384", RawPng(16384, 16384, 8, 6, row), false},
+      {"16385 x 1, beyond any side", RawPng(16385, 1, 8, 6, row), false},
+      {"PNG with 32-bit samples", RawPng(1, 1, 32, 0, row), false},
+      {"PNM width overflowing int", Text("P5\n60000000000 1\n255\n\x01\x02"), false},
+      {"PNM 16-bit, data cut short", Bytes({Text("P5\n4 4\n65535\n"), {1, 2, 3}}), true},
+      {"JPEG Huffman table of 4080 codes",
+       Bytes({{0xFF, 0xD8, 0xFF, 0xC4, 0x01, 0x43, 0x00}, std::vector<uint8_t>(16, 255), std::vector<uint8_t>(300, 0)}),
+       false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(IsDecodableSkinPicture(c.file.data(), c.file.size()), c.decodable) << c.what;
+    DecodedImage img;
+    EXPECT_FALSE(DecodeImage(c.file.data(), c.file.size(), 0, img)) << c.what;  // none has its pixel data
+    EXPECT_TRUE(img.pixels.empty()) << c.what;
   }
 }
