@@ -31,6 +31,7 @@
 #include "net/TrustStore.h"
 #include "net/ToolConfig.h"
 #include "tests/wine/VendorServerClient.h"
+#include "tests/wine/system_proxy_setting.h"
 
 namespace {
 
@@ -461,63 +462,7 @@ TEST_F(NetWine, DeeplyNestedReplyIsNotAnObject) {
 
 // --- the system proxy ------------------------------------------------------------------------
 
-// Writes the current user's proxy setting as the Windows network settings store it (the value
-// WinHTTP's IE proxy configuration is read from) and puts the old one back afterwards.
-class SystemProxyWine : public NetWine {
- protected:
-  static constexpr wchar_t kKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings\\Connections";
-  static constexpr wchar_t kValue[] = L"DefaultConnectionSettings";
-
-  void SetUp() override {
-    NetWine::SetUp();
-    ScopedRegKey key;
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, kKey, 0, KEY_READ, key.Receive()) == ERROR_SUCCESS) {
-      DWORD size = 0;
-      if (RegQueryValueExW(key.Get(), kValue, nullptr, nullptr, nullptr, &size) == ERROR_SUCCESS) {
-        saved_.resize(size);
-        hadValue_ = RegQueryValueExW(key.Get(), kValue, nullptr, nullptr, saved_.data(), &size) == ERROR_SUCCESS;
-      }
-    }
-  }
-  void TearDown() override { Restore(); }
-
-  void Restore() {
-    ScopedRegKey key;
-    if (RegCreateKeyExW(HKEY_CURRENT_USER, kKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, key.Receive(), nullptr) !=
-        ERROR_SUCCESS)
-      return;
-    if (hadValue_)
-      RegSetValueExW(key.Get(), kValue, 0, REG_BINARY, saved_.data(), static_cast<DWORD>(saved_.size()));
-    else
-      RegDeleteValueW(key.Get(), kValue);
-  }
-
-  // Layout: version 0x46, a change counter, flags (1 direct, 2 fixed proxy), then the proxy
-  // list, the bypass list and the configuration-script address, each a length and its bytes.
-  static void SetProxy(const std::string& proxy, const std::string& bypass) {
-    std::vector<BYTE> blob;
-    auto put32 = [&](DWORD v) { blob.insert(blob.end(), reinterpret_cast<BYTE*>(&v), reinterpret_cast<BYTE*>(&v) + 4); };
-    auto putText = [&](const std::string& text) {
-      put32(static_cast<DWORD>(text.size()));
-      blob.insert(blob.end(), text.begin(), text.end());
-    };
-    put32(0x46);
-    put32(1);
-    put32(proxy.empty() ? 1 : 3);
-    putText(proxy);
-    putText(bypass);
-    putText("");
-    blob.resize(blob.size() + 32, 0);
-    ScopedRegKey key;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, key.Receive(), nullptr),
-              ERROR_SUCCESS);
-    ASSERT_EQ(RegSetValueExW(key.Get(), kValue, 0, REG_BINARY, blob.data(), static_cast<DWORD>(blob.size())),
-              ERROR_SUCCESS);
-  }
-
-  bool hadValue_ = false;
-  std::vector<BYTE> saved_;
-};
+using SystemProxyWine = NetWine;
 
 // A configuration query and an installer download go through the fixed proxy named for
 // HTTPS (a CONNECT tunnel each); the bypass list and a proxy for plain HTTP only leave them
@@ -540,13 +485,14 @@ TEST_F(SystemProxyWine, TransfersUseTheFixedProxyUnlessBypassed) {
   const std::wstring file = TempFile(L"qv_net_proxied.exe");
   for (const Case& c : cases) {
     ASSERT_TRUE(vendor::Reset("normal")) << c.name;
-    SetProxy(c.proxyList, c.bypass);
+    ScopedSystemProxy setting(c.proxyList, c.bypass);
+    ASSERT_TRUE(setting.written()) << c.name;
     ToolConfig record;
     EXPECT_TRUE(FetchToolConfig(GetToolContext(), record)) << c.name;
     EXPECT_EQ(record.ip, "203.0.113.7") << c.name;
     EXPECT_EQ(HttpTransfer().HttpDownload(Web("/proxied/setup.exe"), file), CURLE_OK) << c.name;
     EXPECT_EQ(ReadFileText(file), "MZ proxied installer") << c.name;
-    Restore();
+    setting.Restore();
     int tunnels = 0;
     for (const auto& request : vendor::Requests())
       if (std::string(request["port"].GetString()) == "proxy") {
