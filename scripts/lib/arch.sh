@@ -16,7 +16,10 @@
 # for "Exec format error". The reason of any other failure is printed on standard output.
 qv_exec_format_refused() {  # PROGRAM
   local said rc=0
-  said=$(LC_ALL=C "$1" 2>&1 >/dev/null) || rc=$?
+  # The message of a failed start comes from the shell that starts the program, in that shell's
+  # language (the test run's is Chinese): a shell of the C locale starts it, so it reads the same
+  # on every machine.
+  said=$(LC_ALL=C LANGUAGE= "${BASH:-bash}" -c '"$1"' qv-probe "$1" 2>&1 >/dev/null) || rc=$?
   [ $rc = 0 ] && return 1
   # bash reports a failed exec with status 126 and the system's message for its errno.
   if [ $rc = 126 ] && [[ $said == *"Exec format error"* ]]; then return 0; fi
