@@ -54,20 +54,20 @@ class SummaryRules(unittest.TestCase):
             expected_dir = os.path.join(root, "expected")
             os.mkdir(expected_dir)
             dirs = []
-            for preset, spec in presets.items():
-                if isinstance(spec, tuple):
-                    spec = {"expected": spec[0], "junit": spec[1]}
+            for preset, setup in presets.items():
+                if isinstance(setup, tuple):
+                    setup = {"expected": setup[0], "junit": setup[1]}
                 with open(os.path.join(expected_dir, f"{preset}.txt"), "w") as f:
-                    f.write("\n".join(spec["expected"]) + "\n")
-                if spec["junit"] is None:
+                    f.write("\n".join(setup["expected"]) + "\n")
+                if setup["junit"] is None:
                     continue
                 results = os.path.join(root, "build", preset, "test-results")
                 os.makedirs(results)
                 with open(os.path.join(root, "build", preset, "test-expectations.txt"), "w") as f:
-                    f.write("".join(f"{name} {n}\n" for name, n in spec.get("minimums", {}).items()))
+                    f.write("".join(f"{name} {n}\n" for name, n in setup.get("minimums", {}).items()))
                 with open(os.path.join(results, "ctest-junit.xml"), "w") as f:
-                    f.write("<testsuite>" + "".join(spec["junit"]) + "</testsuite>")
-                for name, text in spec.get("xml", {}).items():
+                    f.write("<testsuite>" + "".join(setup["junit"]) + "</testsuite>")
+                for name, text in setup.get("xml", {}).items():
                     if text is not None:
                         with open(os.path.join(results, f"{name}.xml"), "w") as f:
                             f.write(text)

@@ -123,13 +123,13 @@ class UiRender : public ::testing::Test {
   }
 
   // The manager's role: load on first use, keep successes.
-  const ImageEntry* Resolve(const ImageDrawSpec& spec) {
+  const ImageEntry* Resolve(const ImageDrawSpec& wanted) {
     for (auto& [name, entry] : cache_) {
-      if (name == spec.name) return entry.get();
+      if (name == wanted.name) return entry.get();
     }
-    std::unique_ptr<ImageEntry> e = LoadSkinImage(spec.name, nullptr, spec.mask);
+    std::unique_ptr<ImageEntry> e = LoadSkinImage(wanted.name, nullptr, wanted.mask);
     if (!e) return nullptr;
-    cache_.emplace_back(spec.name, std::move(e));
+    cache_.emplace_back(wanted.name, std::move(e));
     return cache_.back().second.get();
   }
   bool Draw(const Rect& control, const wchar_t* image, const wchar_t* modify = nullptr,
