@@ -813,6 +813,21 @@ HWND FindToolWindow(DWORD processId) {
   return search.found;
 }
 
+// Starts the real program as a user does; `info` holds the process (null handles when it could
+// not start). Returns its main window once that shows, or null when the process ended or 30 s
+// passed first.
+HWND LaunchTool(PROCESS_INFORMATION* info) {
+  *info = {};
+  std::wstring line = L"\"" + std::wstring(QV_APP_EXE) + L"\"";
+  STARTUPINFOW startup{};
+  startup.cb = sizeof(startup);
+  if (!::CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, info)) return nullptr;
+  HWND window = nullptr;
+  for (int i = 0; i < 300 && !window && ::WaitForSingleObject(info->hProcess, 100) == WAIT_TIMEOUT; ++i)
+    window = FindToolWindow(info->dwProcessId);
+  return window;
+}
+
 // Alt+F4 as the keyboard gives it, to the window once it is the foreground window (Wine hands
 // the foreground over asynchronously; keys sent before would reach the window that had it).
 void PressAltF4(HWND window) {
@@ -849,14 +864,9 @@ TEST(MainWindowFromOutside, EveryWayOfClosingItEndsTheProgram) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::wstring line = L"\"" + std::wstring(QV_APP_EXE) + L"\"";
-    STARTUPINFOW startup{};
-    startup.cb = sizeof(startup);
-    PROCESS_INFORMATION info{};
-    ASSERT_TRUE(::CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info));
-    HWND window = nullptr;
-    for (int i = 0; i < 300 && !window && ::WaitForSingleObject(info.hProcess, 100) == WAIT_TIMEOUT; ++i)
-      window = FindToolWindow(info.dwProcessId);
+    PROCESS_INFORMATION info;
+    HWND window = LaunchTool(&info);
+    ASSERT_NE(info.hProcess, nullptr);
     EXPECT_NE(window, nullptr) << "the main window did not open";
     if (window) c.close(window);
     const bool ended = ::WaitForSingleObject(info.hProcess, 10000) == WAIT_OBJECT_0;
@@ -936,14 +946,9 @@ TEST(RealExecutableStart, LibrariesAreLoadedOnFirstUse) {
 
   // The main window shows without GDI+: only a GIF page needs it. (The "active" report's thread
   // loads the network libraries meanwhile, so those are not asked about here.)
-  std::wstring line = L"\"" + std::wstring(QV_APP_EXE) + L"\"";
-  STARTUPINFOW startup{};
-  startup.cb = sizeof(startup);
-  PROCESS_INFORMATION info{};
-  ASSERT_TRUE(::CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info));
-  HWND window = nullptr;
-  for (int i = 0; i < 300 && !window && ::WaitForSingleObject(info.hProcess, 100) == WAIT_TIMEOUT; ++i)
-    window = FindToolWindow(info.dwProcessId);
+  PROCESS_INFORMATION info;
+  HWND window = LaunchTool(&info);
+  ASSERT_NE(info.hProcess, nullptr);
   ASSERT_NE(window, nullptr) << "the main window did not open";
   std::set<std::wstring> modules;
   ScopedHandle snapshot(::CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, info.dwProcessId));
