@@ -77,20 +77,33 @@ qv_wine_stop() {
 qv_xvfb_start() {
   # Xvfb picks the display itself (-displayfd): it takes the lock file of a free one atomically,
   # so two runs starting at the same moment never share a display, as they could when the
-  # script chose a number whose lock file was not there yet.
-  local fifo n=""
-  fifo=$(mktemp -u "${TMPDIR:-/tmp}/qv-xvfb.XXXXXX")
-  mkfifo "$fifo" || return 1
-  Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
-  QV_XVFB_PID=$!
-  read -r -t 20 n <"$fifo"
-  rm -f "$fifo"
-  if [ -n "$n" ] && kill -0 "$QV_XVFB_PID" 2>/dev/null; then
-    export DISPLAY=":$n" QV_XVFB_PID
-    return 0
-  fi
-  kill "$QV_XVFB_PID" 2>/dev/null
-  echo "could not start Xvfb" >&2
+  # script chose a number whose lock file was not there yet. A server that dies at start (a
+  # transient socket or keymap failure, a machine under load) is tried again; what it printed
+  # is shown when every attempt failed, so a failed run says why.
+  local fifo n log attempt
+  log=$(mktemp "${TMPDIR:-/tmp}/qv-xvfb-log.XXXXXX") || return 1
+  for attempt in 1 2 3; do
+    n=""
+    fifo=$(mktemp -u "${TMPDIR:-/tmp}/qv-xvfb.XXXXXX")
+    mkfifo "$fifo" || { rm -f "$log"; return 1; }
+    echo "-- attempt $attempt" >>"$log"
+    Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$fifo" >>"$log" 2>&1 &
+    QV_XVFB_PID=$!
+    read -r -t 30 n <"$fifo"
+    rm -f "$fifo"
+    if [ -n "$n" ] && kill -0 "$QV_XVFB_PID" 2>/dev/null; then
+      export DISPLAY=":$n" QV_XVFB_PID
+      rm -f "$log"
+      return 0
+    fi
+    kill "$QV_XVFB_PID" 2>/dev/null
+    wait "$QV_XVFB_PID" 2>/dev/null
+    sleep "$attempt"
+  done
+  echo "could not start Xvfb; what it printed:" >&2
+  tail -n 40 "$log" >&2
+  rm -f "$log"
+  unset QV_XVFB_PID
   return 1
 }
 
