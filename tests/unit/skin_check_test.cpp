@@ -443,15 +443,17 @@ void CheckScaleVariants(const std::string& skin, const SkinFiles& files, const s
 }
 
 // Pictures made only of straight edges and flat colour: at 200 % each 100 % pixel is a clean
-// 2 x 2 square of its colour, the crispness a 200 % monitor should see (an enlarged 100 %
-// bitmap would blur every edge into a ramp of mixed colours).
+// 2 x 2 square of its colour, and at 150 % no pixel has a colour the 100 % picture lacks: the
+// crispness a monitor of that scale should see (an enlarged 100 % bitmap blurs every edge into
+// a ramp of mixed colours).
 const char* const kPixelArt[] = {"back.png",          "menu_bk.png",      "close.png", "mini.png",
                                  "more.png",          "newclose.png",     "back_progress.png",
                                  "backprogress.png"};
 
-void ExpectDoubledPixels(const SkinFiles& files, const std::string& name) {
-  Decoded one = DecodePicture(files, name), twice = DecodePicture(files, VariantName(name, "@200"));
-  ASSERT_TRUE(one.ok && twice.ok) << name;
+void ExpectCrisp(const SkinFiles& files, const std::string& name) {
+  Decoded one = DecodePicture(files, name), twice = DecodePicture(files, VariantName(name, "@200")),
+          half_again = DecodePicture(files, VariantName(name, "@150"));
+  ASSERT_TRUE(one.ok && twice.ok && half_again.ok) << name;
   ASSERT_EQ(twice.image.width, 2 * one.image.width) << name;
   ASSERT_EQ(twice.image.height, 2 * one.image.height) << name;
   int wrong = 0, first_x = -1, first_y = -1;
@@ -461,8 +463,12 @@ void ExpectDoubledPixels(const SkinFiles& files, const std::string& name) {
           one.image.pixels[size_t(y / 2) * one.image.width + x / 2]) {
         if (!wrong++) first_x = x, first_y = y;
       }
-  EXPECT_EQ(wrong, 0) << name << "@200: " << wrong << " pixels are not their 100 % pixel's colour, the first at "
-                      << first_x << "," << first_y;
+  EXPECT_EQ(wrong, 0) << VariantName(name, "@200") << ": " << wrong
+                      << " pixels are not their 100 % pixel's colour, the first at " << first_x << "," << first_y;
+  std::set<uint32_t> colours(one.image.pixels.begin(), one.image.pixels.end());
+  int mixed = 0;
+  for (uint32_t c : half_again.image.pixels) mixed += colours.count(c) == 0;
+  EXPECT_EQ(mixed, 0) << VariantName(name, "@150") << ": " << mixed << " pixels have a colour the 100 % picture lacks";
 }
 
 class SkinPackageTest : public ::testing::Test {
@@ -609,7 +615,7 @@ TEST_F(SkinPackageTest, ScaleVariantsFollowTheRoundingRuleAndStayCrisp) {
   }
   SkinFiles files = PackageFiles(zip());
   CheckScaleVariants("package", files, pictures);
-  for (const char* name : kPixelArt) ExpectDoubledPixels(files, name);
+  for (const char* name : kPixelArt) ExpectCrisp(files, name);
 }
 
 // ------------------------------------------------------------------ installer wizard skins
@@ -646,7 +652,7 @@ TEST(InstallerWizardSkins, HaveTheControlsTheWizardWindowsRequireAndTheirPicture
       if (f.path().extension() != ".xml") pictures.insert(f.path().filename().string());
     CheckScaleVariants(w.folder, files, pictures);
     for (const char* name : kPixelArt)
-      if (pictures.count(name)) ExpectDoubledPixels(files, name);
+      if (pictures.count(name)) ExpectCrisp(files, name);
   }
 }
 
