@@ -462,10 +462,12 @@ def save_gif(frames, name, duration):
                         "-dispose", "Background", "-delay", str(duration // 10), "-loop", "0"]
                        + paths + ["-strip", out], check=True)
     if K != 1:
-        # The larger GIFs share one palette of 256 colours (the frames' own tables differ only
-        # in the shades of the anti-aliased rim) and gifsicle's tightest lossless coding;
-        # together that halves them, which the executable's size limit needs.
-        subprocess.run(["gifsicle", "--batch", "-O3", "--colors", "256", "--no-warnings", out], check=True)
+        # The larger GIFs share one palette of 128 colours (each frame's own table holds some
+        # 130 to 140, differing only in the shades of the anti-aliased rim; against 256 shared
+        # colours a frame differs by 53 dB PSNR, which no eye sees) and gifsicle's tightest
+        # coding, whose frames hold only what changed since the one before. Together that more
+        # than halves them, which the executable's size limit needs.
+        subprocess.run(["gifsicle", "--batch", "-O3", "--colors", "128", "--no-warnings", out], check=True)
 
 
 def repair_gif():
