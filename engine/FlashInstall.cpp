@@ -8,6 +8,7 @@
 #include "engine/CompanionService.h"
 #include "engine/Runs.h"
 #include "net/HttpTransfer.h"
+#include "net/SignedProgram.h"
 #include "net/Statistics.h"
 
 namespace {
@@ -15,11 +16,14 @@ const wchar_t kInstallingText[] = L"正在安装Flash Player，请稍候...";
 const wchar_t kInstallTakesTimeText[] = L"安装时间可能较长，还请耐心等待";
 const wchar_t kTipColour[] = L"#FF666666";
 
-// Deletes any old file and downloads the installer; true when it arrived.
-bool FetchInstaller(const RepairEntry& download, const std::wstring& path) {
+// Deletes any old file, downloads the installer and checks its signer. Empty when the download
+// failed or the file was refused (and deleted): either way the installer is not run. Otherwise
+// the file is held unchanged until the caller lets the result go.
+CheckedProgram FetchInstaller(const RepairEntry& download, const std::wstring& path, DownloadKind kind) {
   ::DeleteFileW(path.c_str());
   HttpTransfer transfer;
-  return transfer.HttpDownload(download.text, path) == 0;
+  if (transfer.HttpDownload(download.text, path) != 0) return {};
+  return CheckDownloadedProgram(path, kind);
 }
 
 void ShowInstallingView(RunView& view) {
@@ -47,7 +51,8 @@ void InstallFlashPlayers(CheckContext& ctx, RunView& view) {
     if (download.state != StateInstall) continue;
     ctx.progressLimit = half + i * full;
     std::wstring path = InstallerLocalPath(download);
-    if (!FetchInstaller(download, path)) continue;
+    CheckedProgram installer = FetchInstaller(download, path, DownloadKind::FlashInstaller);
+    if (!installer) continue;
     if (ctx.cancelRepair) return;
     ctx.progressLimit = (i + 1) * full;
     ShowInstallingView(view);
@@ -60,7 +65,7 @@ void DownloadLatestAndExit(CheckContext& ctx, HWND window) {
   if (::IsWindow(window)) ::ShowWindow(window, SW_HIDE);
   for (const RepairEntry& download : ctx.downloads) {
     std::wstring path = InstallerLocalPath(download);
-    if (FetchInstaller(download, path)) {
+    if (CheckedProgram installer = FetchInstaller(download, path, DownloadKind::OfficialInstaller)) {
       RunHiddenAndWait(path, AnsiToWide(InstallerArguments(false)), ctx.timings.officialInstallerWaitMs);
     }
   }
