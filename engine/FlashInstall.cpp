@@ -16,14 +16,11 @@ const wchar_t kInstallingText[] = L"正在安装Flash Player，请稍候...";
 const wchar_t kInstallTakesTimeText[] = L"安装时间可能较长，还请耐心等待";
 const wchar_t kTipColour[] = L"#FF666666";
 
-// Deletes any old file, downloads the installer and checks its signer. Empty when the download
-// failed or the file was refused (and deleted): either way the installer is not run. Otherwise
-// the file is held unchanged until the caller lets the result go.
-CheckedProgram FetchInstaller(const RepairEntry& download, const std::wstring& path, DownloadKind kind) {
+// Deletes any old file and downloads the installer; true when it arrived.
+bool DownloadInstaller(const RepairEntry& download, const std::wstring& path) {
   ::DeleteFileW(path.c_str());
   HttpTransfer transfer;
-  if (transfer.HttpDownload(download.text, path) != 0) return {};
-  return CheckDownloadedProgram(path, kind);
+  return transfer.HttpDownload(download.text, path) == 0;
 }
 
 void ShowInstallingView(RunView& view) {
@@ -51,9 +48,12 @@ void InstallFlashPlayers(CheckContext& ctx, RunView& view) {
     if (download.state != StateInstall) continue;
     ctx.progressLimit = half + i * full;
     std::wstring path = InstallerLocalPath(download);
-    CheckedProgram installer = FetchInstaller(download, path, DownloadKind::FlashInstaller);
-    if (!installer) continue;
+    if (!DownloadInstaller(download, path)) continue;
     if (ctx.cancelRepair) return;
+    // A file whose signer is not accepted is deleted and counts as a failed download. An accepted
+    // one is held unchanged until its run has ended.
+    CheckedProgram installer = CheckDownloadedProgram(path, DownloadKind::FlashInstaller);
+    if (!installer) continue;
     ctx.progressLimit = (i + 1) * full;
     ShowInstallingView(view);
     if (ctx.cancelRepair) return;
@@ -65,9 +65,9 @@ void DownloadLatestAndExit(CheckContext& ctx, HWND window) {
   if (::IsWindow(window)) ::ShowWindow(window, SW_HIDE);
   for (const RepairEntry& download : ctx.downloads) {
     std::wstring path = InstallerLocalPath(download);
-    if (CheckedProgram installer = FetchInstaller(download, path, DownloadKind::OfficialInstaller)) {
+    if (!DownloadInstaller(download, path)) continue;
+    if (CheckedProgram installer = CheckDownloadedProgram(path, DownloadKind::OfficialInstaller))
       RunHiddenAndWait(path, AnsiToWide(InstallerArguments(false)), ctx.timings.officialInstallerWaitMs);
-    }
   }
   ScopedHandle report(StartReportThread(ReportRepairResult, SnapshotReportArgs(ctx)));
   if (report) ::WaitForSingleObject(report.Get(), ctx.timings.officialReportWaitMs);

@@ -169,10 +169,13 @@ SignatureCheck VerifyAndBuild(const std::wstring& path, bool fetch) {
       HCERTSTORE extra = sent.get();
       check.chainErrors = JudgeChain(nullptr, cert, extra, &signer->sftVerifyAsOf, fetch, check.issuerKeySha256);
 #ifdef QV_TEST_CODESIGN_ROOT
-      if (check.chainErrors != 0) {
+      // The test root only stands in for a root the platform lacks; it never overrides what the
+      // platform found wrong with a chain it could build (Wine also remembers a revocation check
+      // as passed, so a second engine asked after a revoked verdict would answer "good").
+      HCERTCHAINENGINE testEngine = TestRootEngine();
+      if (testEngine && (check.chainErrors & (CERT_TRUST_IS_PARTIAL_CHAIN | CERT_TRUST_IS_UNTRUSTED_ROOT))) {
         std::string testIssuer;
-        // The test root's verdict, whichever it is: the tests' signers chain to it.
-        check.chainErrors = JudgeChain(TestRootEngine(), cert, extra, &signer->sftVerifyAsOf, fetch, testIssuer);
+        check.chainErrors = JudgeChain(testEngine, cert, extra, &signer->sftVerifyAsOf, fetch, testIssuer);
         check.issuerKeySha256 = testIssuer;
       }
 #endif

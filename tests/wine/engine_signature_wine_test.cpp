@@ -111,7 +111,9 @@ TEST_F(SignedDownload, EachCaseGetsItsVerdict) {
     EXPECT_EQ(static_cast<int>(check.verdict), static_cast<int>(c.verdict))
         << c.name << ": WinVerifyTrust 0x" << std::hex << check.trustResult << ", chain errors 0x" << check.chainErrors
         << ", signer \"" << check.organisation << "\", issuer key " << check.issuerKeySha256;
-    if (c.chainError) EXPECT_TRUE(check.chainErrors & c.chainError) << c.name;
+    if (c.chainError) {
+      EXPECT_TRUE(check.chainErrors & c.chainError) << c.name;
+    }
   }
   if (std::getenv("QV_SIGNATURE_REPEAT")) {  // by hand: the revoked case again, Wine's cache as it is
     SignatureCheck again = JudgeProgramSignature(CaseFile(kCases[5], L"qv_flash_installer_fixture.exe"),
@@ -184,7 +186,9 @@ TEST_F(SignedDownload, ReinstallRunsOnlyTheVendorsCompanionInstaller) {
     EXPECT_TRUE(vendor::Requested("/brenwick//BrenwickService.exe"));
     EXPECT_EQ(Exists(path + L".ran"), runs);
     EXPECT_EQ(Exists(path), runs) << "a refused installer is deleted";
-    if (runs) EXPECT_TRUE(WaitForCompanionState(SERVICE_RUNNING));
+    if (runs) {
+      EXPECT_TRUE(WaitForCompanionState(SERVICE_RUNNING));
+    }
     EXPECT_EQ(QueryCompanion().exists, runs);
     EXPECT_EQ(EvaluateRepairOutcome(ctx), runs);
     EXPECT_EQ(ctx.problems[0].state, runs ? StateServiceRepaired : StateRepairFailed);
