@@ -9,9 +9,10 @@
 //      valid for code signing;
 //   3. the signer's organisation and the public key of the certificate that issued it, against
 //      the build's accepted signers of that kind (the CMake cache values QV_SIGNERS_*).
-// Steps 1 and 2 run on a thread of their own and are waited for at most kSignatureWaitMs; a
-// revocation server that does not answer in time makes revocation unknown, which does not
-// refuse (a revoked signer still does when its list is at hand).
+// Steps 1 and 2 run on a thread of their own and are waited for at most 12 s (each may fetch for
+// 5 s); when they have not answered by then they run again fetching nothing, so a revocation
+// server that does not answer makes revocation unknown, which does not refuse (a revoked signer
+// still does when its list is at hand).
 #pragma once
 
 #include <windows.h>

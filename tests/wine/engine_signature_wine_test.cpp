@@ -42,6 +42,7 @@ const SigningCase kCases[] = {
     {"another organisation under the trusted root", L"other", SignatureVerdict::UnknownSigner, 0},
     {"the vendor's name under a root nobody trusts", L"rogue", SignatureVerdict::UntrustedChain,
      CERT_TRUST_IS_PARTIAL_CHAIN},
+    {"the vendor's name from another CA under the trusted root", L"impostor", SignatureVerdict::UnknownSigner, 0},
     {"one byte changed after signing", L"flipped", SignatureVerdict::BadSignature, 0},
     {"the vendor's revoked certificate", L"revoked", SignatureVerdict::UntrustedChain, CERT_TRUST_IS_REVOKED},
 };
@@ -105,7 +106,7 @@ TEST_F(SignedDownload, EachCaseGetsItsVerdict) {
     ForgetRevocationLists();
     SignatureCheck check =
         JudgeProgramSignature(CaseFile(c, L"qv_flash_installer_fixture.exe"), AcceptedSignersOf(DownloadKind::FlashInstaller));
-    std::printf("%-45s verdict %d, WinVerifyTrust 0x%08lx, chain errors 0x%lx, signer \"%s\"\n", c.name,
+    std::printf("%-58s verdict %d, WinVerifyTrust 0x%08lx, chain errors 0x%lx, signer \"%s\"\n", c.name,
                 static_cast<int>(check.verdict), static_cast<unsigned long>(check.trustResult),
                 static_cast<unsigned long>(check.chainErrors), check.organisation.c_str());
     EXPECT_EQ(static_cast<int>(check.verdict), static_cast<int>(c.verdict))
@@ -116,7 +117,7 @@ TEST_F(SignedDownload, EachCaseGetsItsVerdict) {
     }
   }
   if (std::getenv("QV_SIGNATURE_REPEAT")) {  // by hand: the revoked case again, Wine's cache as it is
-    SignatureCheck again = JudgeProgramSignature(CaseFile(kCases[5], L"qv_flash_installer_fixture.exe"),
+    SignatureCheck again = JudgeProgramSignature(CaseFile(kCases[6], L"qv_flash_installer_fixture.exe"),
                                                  AcceptedSignersOf(DownloadKind::FlashInstaller));
     std::printf("revoked again, without emptying the cache: verdict %d, chain errors 0x%lx\n",
                 static_cast<int>(again.verdict), static_cast<unsigned long>(again.chainErrors));
