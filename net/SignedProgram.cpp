@@ -61,15 +61,20 @@ std::string PublicKeySha256(PCCERT_CONTEXT cert) {
   const unsigned char* der = cert->pbCertEncoded;
   X509* x509 = d2i_X509(nullptr, &der, static_cast<long>(cert->cbCertEncoded));
   if (!x509) return "";
-  unsigned char* key = nullptr;
-  int keySize = i2d_X509_PUBKEY(X509_get_X509_PUBKEY(x509), &key);
+  // Into a buffer of our own: OPENSSL_free would put this file's path into the release.
+  std::vector<unsigned char> key;
+  X509_PUBKEY* publicKey = X509_get_X509_PUBKEY(x509);
+  int keySize = i2d_X509_PUBKEY(publicKey, nullptr);
+  if (keySize > 0) {
+    key.resize(static_cast<size_t>(keySize));
+    unsigned char* out = key.data();
+    if (i2d_X509_PUBKEY(publicKey, &out) != keySize) key.clear();
+  }
   X509_free(x509);
-  if (keySize <= 0) return "";
+  if (key.empty()) return "";
   unsigned char digest[EVP_MAX_MD_SIZE];
   unsigned int digestSize = 0;
-  bool hashed = EVP_Digest(key, static_cast<size_t>(keySize), digest, &digestSize, EVP_sha256(), nullptr) == 1;
-  OPENSSL_free(key);
-  if (!hashed) return "";
+  if (EVP_Digest(key.data(), key.size(), digest, &digestSize, EVP_sha256(), nullptr) != 1) return "";
   static const char kHex[] = "0123456789abcdef";
   std::string hex;
   for (unsigned int i = 0; i < digestSize; ++i) {
