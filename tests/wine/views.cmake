@@ -1,0 +1,22 @@
+# Every view of both deliverables photographed in real windows (tests/wine/views_wine_test.cpp):
+# the main window, its settings dialog and tool menu, and the installer plug-in's wizards.
+if(WIN32 AND QV_TEST_BUILD AND TARGET qv_windows AND TARGET qv_skin_package AND TARGET nsQuorvanePlug)
+  set(qv_views_rc ${CMAKE_CURRENT_BINARY_DIR}/views_wine_test.rc)
+  file(GENERATE OUTPUT ${qv_views_rc}
+       CONTENT "107 ICON \"${QV_APP_ICON}\"\n130 ZIPRES \"${QV_SKIN_ZIP}\"\n")
+  set_source_files_properties(${qv_views_rc} PROPERTIES OBJECT_DEPENDS "${QV_SKIN_ZIP};${QV_APP_ICON}")
+  qv_add_test(views_wine_test MIN_CASES 20 WIN_ONLY NO_MAIN TIMEOUT 300
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/views_wine_test.cpp ${qv_views_rc}
+    LIBS qv_windows qv_boot qv_engine qv_net qv_core ole32 gdiplus)
+  if(TARGET views_wine_test)
+    target_compile_definitions(views_wine_test PRIVATE
+      QV_PLUGIN_DLL=L"Z:$<TARGET_FILE:nsQuorvanePlug>"
+      QV_PACKAGING_DIR="Z:${CMAKE_SOURCE_DIR}/packaging"
+      QV_GOLDEN_DIR=L"Z:${CMAKE_SOURCE_DIR}/tests/golden/views"
+      QV_SHOT_DIR=L"Z:${CMAKE_BINARY_DIR}/screenshots/views")
+    add_dependencies(views_wine_test qv_skin_package nsQuorvanePlug)
+    # It reads its pictures off the shared screen; the main window it opens sends its "active"
+    # report to the vendor server, like the program.
+    set_tests_properties(views_wine_test PROPERTIES RESOURCE_LOCK "vendor_server;qv_screen")
+  endif()
+endif()
