@@ -6,9 +6,13 @@
 
 #include "tests/unit/ui/ZipBuilder.h"
 #include "tests/wine/ui_test_window.h"
+#include "ui/core/DpiScale.h"
 
 using namespace DuiLib;
 using uitest::TestWnd;
+
+// For EXPECT_EQ on rectangles (found by argument-dependent lookup in RECT's namespace).
+static bool operator==(const RECT& a, const RECT& b) { return ::EqualRect(&a, &b) != FALSE; }
 
 namespace {
 
@@ -33,6 +37,8 @@ const char kSkin[] = R"(<?xml version="1.0" encoding="utf-8"?>
                   normalimage="file='checkbox.png' source='0,0,13,13' dest='0,0,13,13'"
                   selectedimage="file='checkbox.png' source='26,0,39,13' dest='0,0,13,13'"/>
         <Mystery name="mystery"><Label name="insideMystery"/></Mystery>
+        <Label name="fits" float="true" pos="10,80,20,100" text="请联系我们 kf@qv.example 或至帮助中心"/>
+        <Label name="cut" float="true" pos="10,100,20,120" text="请联系我们 kf@qv.example 或至帮助中心"/>
       </HorizontalLayout>
       <HorizontalLayout name="page1">
         <GifAnim name="gif" float="true" pos="10,10,60,60" bkimage="repair.gif" autoplay="true" autosize="true"/>
@@ -68,6 +74,8 @@ class UiEnvironment : public ::testing::Environment {
     for (const wchar_t* art : {L"shadow.png", L"close.png", L"checkbox.png", L"repair.gif"}) {
       ::CopyFileW((std::wstring(QV_SKIN_RES) + L"\\" + art).c_str(), (dir + art).c_str(), FALSE);
     }
+    // A 150 % variant of close.png: a stand-in whose size (52x13) tells which file was read.
+    ::CopyFileW((std::wstring(QV_SKIN_RES) + L"\\checkbox.png").c_str(), (dir + L"close@150.png").c_str(), FALSE);
     uitest::WriteFileText(dir + L"test.xml", kSkin);
     CSkinManager::SetSkinRootPath(dir);
   }
@@ -411,6 +419,102 @@ TEST_F(UiWindow, ShadowFollowsTheWindow) {
   ::ShowWindow(hwnd(), SW_RESTORE);
   uitest::Pump(30);
   EXPECT_TRUE(::IsWindowVisible(shadow));
+}
+
+int FontHeight(HFONT font) {
+  LOGFONTW lf{};
+  ::GetObjectW(font, sizeof(lf), &lf);
+  return lf.lfHeight;
+}
+
+// The window's scale changes as Windows announces it: fonts, pictures and every length follow,
+// the suggested rectangle is taken, and going back to 96 DPI gives the 96-DPI window again.
+TEST_F(UiWindow, DpiChangeScalesLengthsFontsAndPictures) {
+  CSkinManager& pm = wnd_->Manager();
+  ASSERT_EQ(pm.GetDpi(), 96);
+  RECT before;
+  ::GetWindowRect(hwnd(), &before);
+  const RECT close96 = wnd_->Find(L"closebtn")->GetPos();
+  EXPECT_EQ(pm.GetImage(L"close.png")->width(), 128);
+
+  RECT suggested{before.left, before.top, before.left + 450, before.top + 330};
+  ::SendMessageW(hwnd(), 0x02E0 /* WM_DPICHANGED */, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
+  EXPECT_EQ(pm.GetDpi(), 144);
+  RECT client;
+  ::GetClientRect(hwnd(), &client);
+  EXPECT_EQ(client.right, 450);
+  EXPECT_EQ(client.bottom, 330);
+  // pos -40,8,-8,32 at 150 %: 12 px from the right edge, 48 x 36.
+  EXPECT_EQ(wnd_->Find(L"closebtn")->GetPos(), (RECT{390, 12, 438, 48}));
+  EXPECT_EQ(wnd_->Find(L"title")->GetPos(), (RECT{15, 15, 165, 45}));
+  EXPECT_EQ(wnd_->Find(L"titlebar")->GetPos().bottom, 60);
+  EXPECT_EQ(pm.GetCaptionRect().bottom, 60);
+  EXPECT_EQ(FontHeight(pm.GetFont(0)), -18);
+  EXPECT_EQ(FontHeight(pm.GetFont(-1)), -24);
+  EXPECT_EQ(pm.GetFontInfo(0).size, 12) << "the table keeps the markup's sizes";
+  // The variant beside the picture is taken; a picture without one is resampled to 150 %.
+  EXPECT_EQ(pm.GetImage(L"close.png")->width(), 52);
+  EXPECT_EQ(pm.GetImage(L"checkbox.png")->width(), 78);
+  EXPECT_EQ(pm.GetImage(L"checkbox.png")->height(), 20);
+  // A GIF's autosize stays a 96-DPI length; its frames are drawn at the window's scale.
+  auto* gif = wnd_->Find<CGifAnimUI>(L"gif");
+  wnd_->Find<CTabLayoutUI>(L"tabs")->SelectItem(1);
+  ::UpdateWindow(hwnd());
+  ASSERT_TRUE(gif->IsLoaded());
+  EXPECT_EQ(gif->GetFixedWidth(), 16);
+  EXPECT_EQ(gif->GetPos().right - gif->GetPos().left, 24);
+  // The shadow is drawn with 150 % corners around the new rectangle.
+  uitest::Pump(30);
+  RECT window, around;
+  ::GetWindowRect(hwnd(), &window);
+  ::GetWindowRect(uitest::FindOwnWindow(CShadowUI::kClassName), &around);
+  EXPECT_EQ(around.left, window.left - 15);
+  EXPECT_EQ(around.right, window.right + 15);
+
+  ::SendMessageW(hwnd(), 0x02E0, MAKEWPARAM(96, 96), reinterpret_cast<LPARAM>(&before));
+  EXPECT_EQ(wnd_->Find(L"closebtn")->GetPos(), close96);
+  EXPECT_EQ(FontHeight(pm.GetFont(0)), -12);
+  EXPECT_EQ(pm.GetImage(L"close.png")->width(), 128);
+  EXPECT_EQ(gif->GetPos().right - gif->GetPos().left, 16);
+}
+
+int TextWidth(CSkinManager& pm, CLabelUI* label) {
+  HDC dc = ::GetDC(pm.GetPaintWindow());
+  HGDIOBJ old = ::SelectObject(dc, pm.GetFont(label->GetFont()));
+  SIZE size{};
+  ::GetTextExtentPoint32W(dc, label->GetText().c_str(), static_cast<int>(label->GetText().size()), &size);
+  ::SelectObject(dc, old);
+  ::ReleaseDC(pm.GetPaintWindow(), dc);
+  return size.cx;
+}
+
+// Glyph advances are rounded per size, so a text that fits its box at 96 DPI may be a few
+// pixels wider than the box at 150 %: such a label is placed as wide as its text, while one
+// cut at 96 DPI keeps its scaled box.
+TEST_F(UiWindow, ATextThatFitsAt96DpiFitsAtEveryScale) {
+  CSkinManager& pm = wnd_->Manager();
+  auto* fits = wnd_->Find<CLabelUI>(L"fits");
+  auto* cut = wnd_->Find<CLabelUI>(L"cut");
+  const int width96 = TextWidth(pm, fits);
+  fits->SetFixedWidth(width96);
+  cut->SetFixedWidth(width96 - 5);
+  ::UpdateWindow(hwnd());
+  EXPECT_EQ(fits->GetPos().right - fits->GetPos().left, width96);
+  EXPECT_EQ(cut->GetPos().right - cut->GetPos().left, width96 - 5);
+  RECT before;
+  ::GetWindowRect(hwnd(), &before);
+  for (int dpi : {120, 144, 192}) {
+    RECT suggested{before.left, before.top, before.left + ScaleLength(300, dpi), before.top + ScaleLength(220, dpi)};
+    ::SendMessageW(hwnd(), 0x02E0, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+    ::UpdateWindow(hwnd());
+    const int box = fits->GetPos().right - fits->GetPos().left;
+    EXPECT_GE(box, TextWidth(pm, fits)) << dpi;
+    EXPECT_GE(box, ScaleLength(width96, dpi)) << dpi;
+    EXPECT_EQ(cut->GetPos().right - cut->GetPos().left, ScaleLength(width96 - 5, dpi)) << dpi;
+  }
+  ::SendMessageW(hwnd(), 0x02E0, MAKEWPARAM(96, 96), reinterpret_cast<LPARAM>(&before));
+  ::UpdateWindow(hwnd());
+  EXPECT_EQ(fits->GetPos().right - fits->GetPos().left, width96);
 }
 
 }  // namespace

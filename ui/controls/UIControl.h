@@ -50,7 +50,8 @@ class CControlUI {
   // hidden and disabled ones included.
   CControlUI* FindSubControl(const std::wstring& name);
 
-  // Placement.
+  // Placement. GetPos is in the window's pixels; the fixed values, padding and size limits are
+  // the markup's 96-DPI numbers, which the layout scales (Scaled) with the window's scale.
   const RECT& GetPos() const { return pos_; }
   virtual void SetPos(RECT rc);
   int GetFixedX() const { return fixedX_; }
@@ -66,7 +67,11 @@ class CControlUI {
   int GetMaxHeight() const { return maxHeight_; }
   const RECT& GetPadding() const { return padding_; }
   bool IsFloat() const { return float_; }
-  // The size a parent's layout should give this control; fixed size by default.
+  // Pixels the control's text needs beyond its scaled fixed width (0 for most controls); a
+  // floating control is placed that much wider.
+  virtual int TextOverhang() const { return 0; }
+  // The size a parent's layout should give this control, in pixels; the scaled fixed size by
+  // default.
   virtual SIZE EstimateSize(SIZE available);
 
   // Tree.
@@ -80,6 +85,9 @@ class CControlUI {
 
   // Events and paint.
   virtual void DoInit() {}
+  // The window's DPI changed: whatever the control made for the old scale (decoded frames, a
+  // native child window's font) is made again. Lengths need nothing: they are scaled when used.
+  virtual void OnScaleChanged() {}
   virtual void DoEvent(ControlEvent& event);
   virtual void DoPaint(HDC dc, const RECT& paint);
   virtual void PaintBkColor(HDC dc);
@@ -98,6 +106,11 @@ class CControlUI {
   void SetBkColor(DWORD color);
   const std::wstring& GetBkImage() const { return bkImage_; }
   void SetBkImage(const std::wstring& image);
+
+  // A 96-DPI length (or rectangle of them) in the pixels of this control's window; unchanged
+  // while the control belongs to no window.
+  int Scaled(int length) const;
+  RECT Scaled(const RECT& rect) const;
 
  protected:
   // Draws an image string over this control's rectangle; false when nothing could be drawn.

@@ -20,8 +20,12 @@ class CLabelUI : public CControlUI {
   void SetTextColor(DWORD color);
   DWORD GetDisabledTextColor() const { return disabledTextColor_; }
   const RECT& GetTextPadding() const { return textPadding_; }
+  // The control's rectangle minus the text padding, in the window's pixels.
+  RECT GetTextRect() const;
   bool IsShowHtml() const { return showHtml_; }
 
+  void SetText(const std::wstring& text) override;
+  int TextOverhang() const override;
   void PaintText(HDC dc) override;
 
  protected:
