@@ -23,4 +23,10 @@ foreach(export InitWnd ControlBindNSISScript FindControl SetInstallDir GetInstal
     message(FATAL_ERROR "makensis did not find the export ${export} in nsQuorvanePlug.dll")
   endif()
 endforeach()
+# The stub's manifest makes the wizards DPI-aware (per-monitor v2, system-aware before it).
+file(STRINGS ${OUTFILE} dpi_aware REGEX "<dpiAware[^>]*>true</dpiAware>")
+file(STRINGS ${OUTFILE} dpi_awareness REGEX "<dpiAwareness[^>]*>PerMonitorV2,System</dpiAwareness>")
+if(NOT dpi_aware OR NOT dpi_awareness)
+  message(FATAL_ERROR "the installer's manifest does not declare DPI awareness (per-monitor v2, then system)")
+endif()
 message(STATUS "installer built with the plug-in: ${OUTFILE}")

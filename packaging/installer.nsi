@@ -68,6 +68,9 @@ OutFile "${QV_OUTFILE}"
 InstallDir "$PROGRAMFILES32\Quorvane"
 InstallDirRegKey HKLM "${QV_PRODUCT_KEY}" "InstallDir"
 RequestExecutionLevel admin
+; The wizards draw themselves at the monitor's scale, so Windows must not stretch them.
+ManifestDPIAware true
+ManifestDPIAwareness PerMonitorV2,System
 !ifndef QV_COMPRESSOR
   !define QV_COMPRESSOR "/SOLID lzma"
 !endif

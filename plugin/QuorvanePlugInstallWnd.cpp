@@ -35,7 +35,8 @@ bool CQuorvanePlugInstallWnd::FindRequiredControls() {
 void CQuorvanePlugInstallWnd::OnSkinReady() {
   CQuorvanePlugBaseWnd::OnSkinReady();
   if (IsReady()) {
-    ::SetWindowPos(GetHWND(), nullptr, 0, 0, kWizardWidth, kWizardHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOREDRAW);
+    ::SetWindowPos(GetHWND(), nullptr, 0, 0, m_pm.Scale(kWizardWidth), m_pm.Scale(kWizardHeight),
+                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOREDRAW);
   }
 }
 

@@ -10,6 +10,8 @@
 #include "ui/core/ValueSyntax.h"
 #include "ui/render/RenderImage.h"
 #include "ui/render/SkinModule.h"
+#include "ui/render/WindowDpi.h"
+#include "ui/core/DpiScale.h"
 
 namespace DuiLib {
 
@@ -18,6 +20,7 @@ namespace {
 RECT ToWin(const Rect& r) { return RECT{r.left, r.top, r.right, r.bottom}; }
 SIZE ToWin(const Size& s) { return SIZE{s.cx, s.cy}; }
 
+// `size` is the character height in the window's pixels.
 HFONT MakeFont(const std::wstring& face, int size, bool bold, bool underline, bool italic) {
   LOGFONTW lf{};
   lf.lfHeight = -size;
@@ -43,6 +46,18 @@ FontEntry SystemDefaultFont() {
     entry.italic = lf.lfItalic != 0;
   }
   return entry;
+}
+
+// The stock default GUI font is made for the system DPI; a window at another DPI gets the same
+// font at its own height.
+HFONT SystemDefaultFontAt(int dpi) {
+  HFONT stock = static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
+  const int systemDpi = SystemDpi();
+  if (dpi == systemDpi) return nullptr;
+  LOGFONTW lf{};
+  if (::GetObjectW(stock, sizeof(lf), &lf) == 0) return nullptr;
+  lf.lfHeight = ::MulDiv(lf.lfHeight, dpi, systemDpi);
+  return ::CreateFontIndirectW(&lf);
 }
 
 CControlUI* ReapOne(CControlUI* control, void* data) {
@@ -87,11 +102,72 @@ CSkinManager::~CSkinManager() {
   for (const TimerEntry& timer : timers_) {
     if (window_ != nullptr) ::KillTimer(window_, timer.nativeId);
   }
-  for (FontEntry& font : fonts_) ::DeleteObject(font.font);
-  if (ownsDefaultFont_) ::DeleteObject(defaultFont_.font);
+  ReleaseFonts();
 }
 
-void CSkinManager::Init(HWND window) { window_ = window; }
+void CSkinManager::Init(HWND window) {
+  window_ = window;
+  dpi_ = WindowDpi(window);
+  if (!defaultFromMarkup_) MakeFonts();  // the system default font at the window's DPI
+}
+
+// --- Display scale --------------------------------------------------------------------------------
+
+int CSkinManager::Scale(int length) const { return ScaleLength(length, dpi_); }
+
+RECT CSkinManager::Scale(const RECT& rect) const {
+  return RECT{Scale(static_cast<int>(rect.left)), Scale(static_cast<int>(rect.top)), Scale(static_cast<int>(rect.right)),
+              Scale(static_cast<int>(rect.bottom))};
+}
+
+SIZE CSkinManager::Scale(SIZE size) const {
+  return SIZE{Scale(static_cast<int>(size.cx)), Scale(static_cast<int>(size.cy))};
+}
+
+void CSkinManager::SetDpi(int dpi) {
+  if (dpi <= 0 || dpi == dpi_) return;
+  dpi_ = dpi;
+  MakeFonts();
+  // Pictures are made for one scale; the next paint loads them for the new one.
+  images_.clear();
+  if (root_ != nullptr) {
+    root_->FindControl(
+        [](CControlUI* control, void*) -> CControlUI* {
+          control->OnScaleChanged();
+          return nullptr;
+        },
+        nullptr, CControlUI::FIND_ALL);
+  }
+  updateNeeded_ = true;
+  if (shadow_ != nullptr) shadow_->OnScaleChanged();
+  if (window_ != nullptr) ::InvalidateRect(window_, nullptr, FALSE);
+}
+
+void CSkinManager::ReleaseFonts() {
+  for (FontEntry& font : fonts_) {
+    if (font.font != nullptr) ::DeleteObject(font.font);
+    font.font = nullptr;
+  }
+  if (ownsDefaultFont_) ::DeleteObject(defaultFont_.font);
+  ownsDefaultFont_ = false;
+  defaultFont_.font = nullptr;
+}
+
+// Every font of the table (and the default font) at the window's DPI. A font that cannot be
+// made keeps no handle: text drawn with it falls back to the system's default GUI font.
+void CSkinManager::MakeFonts() {
+  ReleaseFonts();
+  for (FontEntry& font : fonts_) font.font = MakeFont(font.face, Scale(font.size), font.bold, font.underline, font.italic);
+  if (defaultFromMarkup_) {
+    defaultFont_.font = MakeFont(defaultFont_.face, Scale(defaultFont_.size), defaultFont_.bold,
+                                 defaultFont_.underline, defaultFont_.italic);
+    ownsDefaultFont_ = defaultFont_.font != nullptr;
+    return;
+  }
+  HFONT scaled = SystemDefaultFontAt(dpi_);
+  defaultFont_.font = scaled != nullptr ? scaled : static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
+  ownsDefaultFont_ = scaled != nullptr;
+}
 
 void CSkinManager::OnWindowGone() {
   focus_ = hover_ = click_ = nullptr;
@@ -143,7 +219,7 @@ void CSkinManager::ApplyWindowAttribute(const std::wstring& name, const std::wst
 void CSkinManager::SetInitSize(int cx, int cy) {
   initSize_ = SIZE{cx, cy};
   if (window_ != nullptr && root_ == nullptr) {
-    ::SetWindowPos(window_, nullptr, 0, 0, cx, cy, SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
+    ::SetWindowPos(window_, nullptr, 0, 0, Scale(cx), Scale(cy), SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
   }
 }
 
@@ -156,21 +232,25 @@ DWORD CSkinManager::GetDefaultSelectedBkColor() const { return Topmost()->select
 // --- Fonts ----------------------------------------------------------------------------------------
 
 int CSkinManager::AddFont(const std::wstring& face, int size, bool bold, bool underline, bool italic) {
-  HFONT font = MakeFont(face, size, bold, underline, italic);
+  HFONT font = MakeFont(face, Scale(size), bold, underline, italic);
   if (font == nullptr) return -1;
   fonts_.push_back(FontEntry{face.substr(0, LF_FACESIZE - 1), size, bold, underline, italic, font});
   return static_cast<int>(fonts_.size()) - 1;
 }
 
 void CSkinManager::SetDefaultFont(const std::wstring& face, int size, bool bold, bool underline, bool italic) {
-  HFONT font = MakeFont(face, size, bold, underline, italic);
+  HFONT font = MakeFont(face, Scale(size), bold, underline, italic);
   if (font == nullptr) return;
   if (ownsDefaultFont_) ::DeleteObject(defaultFont_.font);
   defaultFont_ = FontEntry{face.substr(0, LF_FACESIZE - 1), size, bold, underline, italic, font};
   ownsDefaultFont_ = true;
+  defaultFromMarkup_ = true;
 }
 
-HFONT CSkinManager::GetFont(int index) const { return GetFontInfo(index).font; }
+HFONT CSkinManager::GetFont(int index) const {
+  HFONT font = GetFontInfo(index).font;
+  return font != nullptr ? font : static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
+}
 
 const FontEntry& CSkinManager::GetFontInfo(int index) const {
   if (index < 0 || index >= static_cast<int>(fonts_.size())) return defaultFont_;
@@ -189,7 +269,7 @@ const ImageEntry* CSkinManager::AddImage(const std::wstring& name, const std::ws
   if (name.empty()) return nullptr;
   auto it = images_.find(name);
   if (it != images_.end()) return it->second.get();
-  std::unique_ptr<ImageEntry> image = LoadSkinImage(name, resType.empty() ? nullptr : resType.c_str(), mask);
+  std::unique_ptr<ImageEntry> image = LoadSkinImage(name, resType.empty() ? nullptr : resType.c_str(), mask, dpi_);
   if (image == nullptr) return nullptr;  // failures are tried again on the next use
   const ImageEntry* kept = image.get();
   images_.emplace(name, std::move(image));
@@ -202,7 +282,7 @@ bool CSkinManager::DrawImageString(HDC dc, const RECT& dest, const RECT& paint, 
     return AddImage(spec.name, spec.from_resource ? spec.res_type : std::wstring(), spec.mask);
   };
   return ::DuiLib::DrawImageString(dc, FromRECT(dest), FromRECT(paint), image.c_str(),
-                                   modify.empty() ? nullptr : modify.c_str(), resolve, bkTrans_);
+                                   modify.empty() ? nullptr : modify.c_str(), resolve, bkTrans_, dpi_);
 }
 
 // --- Default attribute lists ---------------------------------------------------------------------

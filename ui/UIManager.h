@@ -57,24 +57,36 @@ class CSkinManager {
   void OnWindowGone();
   HWND GetPaintWindow() const { return window_; }
   POINT GetMousePos() const { return mousePos_; }
+  // --- Display scale ------------------------------------------------------------------------
+  // Markup and code give lengths at 96 DPI; the window draws at its own DPI. Every length
+  // meets the window's pixels through Scale (round half up of length * dpi / 96), so at 96
+  // DPI nothing changes. The DPI is the window's when it is bound (Init), and changes with
+  // SetDpi (WM_DPICHANGED): fonts are made again, pictures reloaded for the new scale, the
+  // tree told (GIFs, edit fields) and laid out again.
+  int GetDpi() const { return dpi_; }
+  void SetDpi(int dpi);
+  int Scale(int length) const;
+  RECT Scale(const RECT& rect) const;
+  SIZE Scale(SIZE size) const;
   // Menus use their owner's colours and default lists: lookups walk up to the topmost parent.
   void SetParentManager(CSkinManager* parent) { parent_ = parent; }
   CSkinManager* GetParentManager() const { return parent_; }
 
   // --- Window element values (root Window attributes) --------------------------------------
   void ApplyWindowAttribute(const std::wstring& name, const std::wstring& value);
-  SIZE GetInitSize() const { return initSize_; }
+  // The window values below are in the window's pixels (scaled); the markup's numbers are kept.
+  SIZE GetInitSize() const { return Scale(initSize_); }
   void SetInitSize(int cx, int cy);
-  const RECT& GetSizeBox() const { return sizeBox_; }
-  const RECT& GetCaptionRect() const { return caption_; }
-  SIZE GetRoundCorner() const { return roundCorner_; }
-  SIZE GetMinInfo() const { return minInfo_; }
-  SIZE GetMaxInfo() const { return maxInfo_; }
+  RECT GetSizeBox() const { return Scale(sizeBox_); }
+  RECT GetCaptionRect() const { return Scale(caption_); }
+  SIZE GetRoundCorner() const { return Scale(roundCorner_); }
+  SIZE GetMinInfo() const { return Scale(minInfo_); }
+  SIZE GetMaxInfo() const { return Scale(maxInfo_); }
   bool IsBackgroundTransparent() const { return bkTrans_; }
   BYTE GetWindowAlpha() const { return alpha_; }
   bool IsShowShadow() const { return showShadow_; }
   const std::wstring& GetShadowImage() const { return shadowImage_; }
-  const RECT& GetShadowCorner() const { return shadowCorner_; }
+  RECT GetShadowCorner() const { return Scale(shadowCorner_); }
   CShadowUI* GetShadow() const { return shadow_.get(); }
   DWORD GetDefaultFontColor() const;
   DWORD GetDefaultDisabledColor() const;
@@ -87,7 +99,8 @@ class CSkinManager {
   int AddFont(const std::wstring& face, int size, bool bold, bool underline, bool italic);
   void SetDefaultFont(const std::wstring& face, int size, bool bold, bool underline, bool italic);
   int GetFontCount() const { return static_cast<int>(fonts_.size()); }
-  // The font at `index`; the default font for an index outside the table.
+  // The font at `index`, made at the window's scale; the default font for an index outside the
+  // table. FontEntry::size stays the markup's (96-DPI) size.
   HFONT GetFont(int index) const;
   const FontEntry& GetFontInfo(int index) const;
 
@@ -172,9 +185,12 @@ class CSkinManager {
   void SendEvent(CControlUI* control, int kind, WPARAM wParam = 0, LPARAM lParam = 0);
   void FlushAsyncNotify();
   void FlushDelayedDestroy();
+  void MakeFonts();
+  void ReleaseFonts();
   WORD KeyState() const;
 
   HWND window_ = nullptr;
+  int dpi_ = 96;
   CSkinManager* parent_ = nullptr;
   CControlUI* root_ = nullptr;
   CControlUI* focus_ = nullptr;
@@ -214,7 +230,10 @@ class CSkinManager {
   DWORD selectedBkColor_ = 0xFFBAE4FF;
 
   std::vector<FontEntry> fonts_;
+  // The default font: the system's default GUI font (made again when the window's DPI is not
+  // the system's, which the stock font is made for) until a Font element marks its own.
   FontEntry defaultFont_;
+  bool defaultFromMarkup_ = false;
   bool ownsDefaultFont_ = false;
   std::map<std::wstring, std::unique_ptr<ImageEntry>> images_;
   std::map<std::wstring, std::wstring> defaultLists_;

@@ -9,6 +9,10 @@ namespace DuiLib {
 
 namespace {
 
+// Sent by per-monitor-aware Windows when the window's DPI changes (Windows 8.1 and later; not
+// in the Windows 7 headers we build with).
+constexpr UINT kWmDpiChanged = 0x02E0;
+
 // How long the pointer rests before the system reports hover.
 constexpr DWORD kHoverTimeMs = 5;
 
@@ -71,6 +75,22 @@ bool CSkinManager::MessageHandler(UINT msg, WPARAM wParam, LPARAM lParam, LRESUL
       Paint();
       result = 0;
       return true;
+    case kWmDpiChanged: {
+      // Fonts, pictures and the layout for the new scale first, then the suggested rectangle:
+      // the resize lays the tree out and the paint that follows at once draws the new scale,
+      // so no frame is drawn stretched or at the old scale.
+      SetDpi(HIWORD(wParam));
+      if (lParam != 0) {
+        const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
+        ::SetWindowPos(window_, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                       suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+      }
+      updateNeeded_ = true;
+      ::InvalidateRect(window_, nullptr, FALSE);
+      ::UpdateWindow(window_);
+      result = 0;
+      return true;
+    }
     case WM_SIZE:
       updateNeeded_ = true;
       ::InvalidateRect(window_, nullptr, FALSE);

@@ -94,8 +94,8 @@ void CMenuElementUI::DoPaint(HDC dc, const RECT& paint) {
   CHorizontalLayoutUI::DoPaint(dc, paint);
   DWORD color = hot_ ? style.selectedTextColor : style.textColor;
   if (color == 0) color = manager_->GetDefaultFontColor();
-  Rect area{pos_.left + style.textPadding.left, pos_.top + style.textPadding.top, pos_.right - style.textPadding.right,
-            pos_.bottom - style.textPadding.bottom};
+  const RECT pad = Scaled(style.textPadding);
+  Rect area{pos_.left + pad.left, pos_.top + pad.top, pos_.right - pad.right, pos_.bottom - pad.bottom};
   DrawTextLine(dc, area, text_.c_str(), color, manager_->GetFont(style.font), style.textStyle);
 }
 
@@ -172,7 +172,8 @@ LRESULT CMenuWnd::RouteMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
       if (root == nullptr) return 0;
       m_pm.AttachRoot(root);
       m_pm.AddNotifier(this);
-      SIZE size = fixedSize_.cx > 0 && fixedSize_.cy > 0 ? fixedSize_ : m_pm.GetInitSize();
+      // The menu's own DPI: that of the monitor it opens on.
+      SIZE size = fixedSize_.cx > 0 && fixedSize_.cy > 0 ? m_pm.Scale(fixedSize_) : m_pm.GetInitSize();
       POINT at = KeptInWorkArea(point_, size);
       ::SetWindowPos(hwnd_, nullptr, at.x, at.y, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
       return 0;

@@ -65,12 +65,17 @@ void CShadowUI::Update(bool ownerShown) {
   if (!::IsWindowVisible(shadow_)) ::ShowWindow(shadow_, SW_SHOWNOACTIVATE);
 }
 
+void CShadowUI::OnScaleChanged() {
+  drawnSize_ = SIZE{};
+  Update(::IsWindowVisible(owner_) != FALSE);
+}
+
 // The shadow rectangle is the window's rectangle grown by the picture's border widths.
 void CShadowUI::Reposition() {
   if (shadow_ == nullptr) return;
   RECT window, now;
   ::GetWindowRect(owner_, &window);
-  const RECT& corner = manager_->GetShadowCorner();
+  const RECT corner = manager_->GetShadowCorner();
   int x = window.left - corner.left, y = window.top - corner.top;
   // Every paint of the owner comes here (an animation paints many times a second); a shadow
   // already in place is left alone rather than moved to where it is.
@@ -83,7 +88,7 @@ void CShadowUI::Reposition() {
 void CShadowUI::Redraw() {
   RECT window;
   ::GetWindowRect(owner_, &window);
-  const RECT& corner = manager_->GetShadowCorner();
+  const RECT corner = manager_->GetShadowCorner();
   SIZE size{window.right - window.left + corner.left + corner.right,
             window.bottom - window.top + corner.top + corner.bottom};
   if (size.cx <= 0 || size.cy <= 0) return;

@@ -30,6 +30,8 @@ class CShadowUI {
   // Redraws the picture for the owner's current rectangle and shows the shadow, or hides it
   // while the owner is hidden, minimised or maximised.
   void Update(bool ownerShown);
+  // The owner's scale changed: the picture and its border widths are drawn again.
+  void OnScaleChanged();
 
  private:
   void Reposition();

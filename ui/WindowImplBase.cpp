@@ -210,7 +210,7 @@ LRESULT WindowImplBase::OnNcHitTest(UINT, WPARAM, LPARAM lParam, bool& handled) 
   RECT client;
   ::GetClientRect(hwnd_, &client);
   if (!::IsZoomed(hwnd_)) {
-    const RECT& box = m_pm.GetSizeBox();
+    const RECT box = m_pm.GetSizeBox();
     if (pt.y < client.top + box.top) {
       if (pt.x < client.left + box.left) return HTTOPLEFT;
       if (pt.x >= client.right - box.right) return HTTOPRIGHT;
@@ -224,7 +224,7 @@ LRESULT WindowImplBase::OnNcHitTest(UINT, WPARAM, LPARAM lParam, bool& handled) 
     if (pt.x < client.left + box.left) return HTLEFT;
     if (pt.x >= client.right - box.right) return HTRIGHT;
   }
-  const RECT& caption = m_pm.GetCaptionRect();
+  const RECT caption = m_pm.GetCaptionRect();
   if (pt.x >= client.left + caption.left && pt.x < client.right - caption.right && pt.y >= caption.top &&
       pt.y < caption.bottom) {
     CControlUI* control = m_pm.FindControl(pt);

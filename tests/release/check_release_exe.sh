@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks the release executable as Windows will load it: a 32-bit GUI program for x86, with an
-# embedded manifest that asks for administrator rights and common controls 6 and declares no
-# supported operating systems (that would change the version the Flash Player rules see), a
+# embedded manifest that asks for administrator rights, common controls 6 and per-monitor v2 DPI
+# awareness and declares no supported operating systems (that would change the version the Flash
+# Player rules see), a
 # version resource, the skin package and the icon; the oldest Windows it asks for and imports.
 set -u
 exe=$1 version=$2
@@ -15,6 +16,8 @@ echo "file: $kind"
 check "PE32 GUI executable for Intel 80386" grep -q '^PE32 executable (GUI) Intel 80386' <<<"$kind"
 check "manifest asks for administrator rights" grep -aq 'level="requireAdministrator"' "$exe"
 check "manifest asks for common controls 6" grep -aq 'Microsoft.Windows.Common-Controls" version="6.0.0.0"' "$exe"
+check "manifest declares per-monitor v2 DPI awareness" grep -aq '<dpiAwareness xmlns="http://schemas.microsoft.com/SMI/2016/WindowsSettings">PerMonitorV2, PerMonitor</dpiAwareness>' "$exe"
+check "manifest declares the per-monitor fallback" grep -aq '<dpiAware xmlns="http://schemas.microsoft.com/SMI/2005/WindowsSettings">true/pm</dpiAware>' "$exe"
 check "manifest declares no supported OS" bash -c "! grep -aq 'supportedOS' '$exe'"
 resources=$(i686-w64-mingw32-objdump -p "$exe" 2>/dev/null)
 check "resource directory present" grep -q 'Resource Directory' <<<"$resources"

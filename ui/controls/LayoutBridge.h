@@ -13,15 +13,19 @@ namespace DuiLib {
 inline RECT ToWinRect(const Rect& r) { return RECT{r.left, r.top, r.right, r.bottom}; }
 inline Rect FromWinRect(const RECT& r) { return Rect{r.left, r.top, r.right, r.bottom}; }
 
+// The child's placement values in its window's pixels: this is where the markup's 96-DPI
+// positions, sizes, limits and paddings meet the window's scale.
 inline LayoutItem MakeLayoutItem(const CControlUI* child) {
   LayoutItem item;
   item.visible = child->IsVisible();
   item.floating = child->IsFloat();
-  item.fixed_pos = Point{child->GetFixedX(), child->GetFixedY()};
-  item.fixed = Size{child->GetFixedWidth(), child->GetFixedHeight()};
-  item.min_size = Size{child->GetMinWidth(), child->GetMinHeight()};
-  item.max_size = Size{child->GetMaxWidth(), child->GetMaxHeight()};
-  item.padding = FromWinRect(child->GetPadding());
+  item.fixed_pos = Point{child->Scaled(child->GetFixedX()), child->Scaled(child->GetFixedY())};
+  item.fixed = Size{child->Scaled(child->GetFixedWidth()), child->Scaled(child->GetFixedHeight())};
+  item.min_size = Size{child->Scaled(child->GetMinWidth()), child->Scaled(child->GetMinHeight())};
+  // The "no limit" maximum stays what it is.
+  auto limit = [child](int max) { return max == kDefaultMaxExtent ? max : child->Scaled(max); };
+  item.max_size = Size{limit(child->GetMaxWidth()), limit(child->GetMaxHeight())};
+  item.padding = FromWinRect(child->Scaled(child->GetPadding()));
   return item;
 }
 

@@ -130,8 +130,8 @@ CControlUI* CContainerUI::FindControl(FindProc proc, void* data, UINT flags) {
 }
 
 RECT CContainerUI::ChildArea() const {
-  return RECT{pos_.left + inset_.left, pos_.top + inset_.top, pos_.right - inset_.right,
-              pos_.bottom - inset_.bottom};
+  const RECT inset = Scaled(inset_);
+  return RECT{pos_.left + inset.left, pos_.top + inset.top, pos_.right - inset.right, pos_.bottom - inset.bottom};
 }
 
 void CContainerUI::SetFloatPos(CControlUI* child, const RECT&) {

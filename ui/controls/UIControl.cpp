@@ -229,7 +229,7 @@ void CControlUI::PaintBkImage(HDC dc) {
 
 void CControlUI::PaintBorder(HDC dc) {
   if (borderColor_ == 0) return;
-  const RECT& b = borderSize_;
+  const RECT b = Scaled(borderSize_);
   Rect r = FromRECT(pos_);
   if (b.left > 0) DrawColor(dc, Rect{r.left, r.top, r.left + b.left, r.bottom}, borderColor_);
   if (b.top > 0) DrawColor(dc, Rect{r.left, r.top, r.right, r.top + b.top}, borderColor_);
@@ -241,6 +241,10 @@ bool CControlUI::DrawImage(HDC dc, const std::wstring& image, const std::wstring
   if (manager_ == nullptr) return false;
   return manager_->DrawImageString(dc, pos_, paintRect_, image, modify);
 }
+
+int CControlUI::Scaled(int length) const { return manager_ != nullptr ? manager_->Scale(length) : length; }
+
+RECT CControlUI::Scaled(const RECT& rect) const { return manager_ != nullptr ? manager_->Scale(rect) : rect; }
 
 void CControlUI::Invalidate() {
   if (!IsVisible() || manager_ == nullptr) return;

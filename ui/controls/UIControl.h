@@ -50,7 +50,8 @@ class CControlUI {
   // hidden and disabled ones included.
   CControlUI* FindSubControl(const std::wstring& name);
 
-  // Placement.
+  // Placement. GetPos is in the window's pixels; the fixed values, padding and size limits are
+  // the markup's 96-DPI numbers, which the layout scales (Scaled) with the window's scale.
   const RECT& GetPos() const { return pos_; }
   virtual void SetPos(RECT rc);
   int GetFixedX() const { return fixedX_; }
@@ -80,6 +81,9 @@ class CControlUI {
 
   // Events and paint.
   virtual void DoInit() {}
+  // The window's DPI changed: whatever the control made for the old scale (decoded frames, a
+  // native child window's font) is made again. Lengths need nothing: they are scaled when used.
+  virtual void OnScaleChanged() {}
   virtual void DoEvent(ControlEvent& event);
   virtual void DoPaint(HDC dc, const RECT& paint);
   virtual void PaintBkColor(HDC dc);
@@ -98,6 +102,11 @@ class CControlUI {
   void SetBkColor(DWORD color);
   const std::wstring& GetBkImage() const { return bkImage_; }
   void SetBkImage(const std::wstring& image);
+
+  // A 96-DPI length (or rectangle of them) in the pixels of this control's window; unchanged
+  // while the control belongs to no window.
+  int Scaled(int length) const;
+  RECT Scaled(const RECT& rect) const;
 
  protected:
   // Draws an image string over this control's rectangle; false when nothing could be drawn.

@@ -43,6 +43,14 @@ class CEditWnd : public CWindowWnd {
   }
 
   void Detach() { owner_ = nullptr; }
+  // The window's fonts were made again for a new scale.
+  void Refont() {
+    CSkinManager* manager = owner_->GetManager();
+    if (manager != nullptr) {
+      ::SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(manager->GetFont(owner_->GetFont())), TRUE);
+    }
+    Reposition();
+  }
 
   const wchar_t* WindowClassName() const override { return L"EDIT"; }
 
@@ -74,15 +82,7 @@ class CEditWnd : public CWindowWnd {
   }
 
  private:
-  RECT TextRect() const {
-    RECT rc = owner_->GetPos();
-    const RECT& pad = owner_->GetTextPadding();
-    rc.left += pad.left;
-    rc.top += pad.top;
-    rc.right -= pad.right;
-    rc.bottom -= pad.bottom;
-    return rc;
-  }
+  RECT TextRect() const { return owner_->GetTextRect(); }
 
   void SyncText() {
     if (owner_ == nullptr) return;
@@ -147,6 +147,10 @@ void CEditUI::SetInternVisible(bool visible) {
 void CEditUI::SetPos(RECT rc) {
   CLabelUI::SetPos(rc);
   if (editWnd_ != nullptr) editWnd_->Reposition();
+}
+
+void CEditUI::OnScaleChanged() {
+  if (editWnd_ != nullptr) editWnd_->Refont();
 }
 
 void CEditUI::CloseEditWindow() {

@@ -22,6 +22,7 @@ class CEditUI : public CLabelUI {
   void SetVisible(bool visible = true) override;
   void SetInternVisible(bool visible = true) override;
   void SetPos(RECT rc) override;
+  void OnScaleChanged() override;
   void DoEvent(ControlEvent& event) override;
   void PaintText(HDC dc) override;
   void PaintStatusImage(HDC dc) override;

@@ -15,6 +15,7 @@ using std::min;
 
 #include "ui/UIManager.h"
 #include "ui/controls/AttributeTable.h"
+#include "ui/core/DpiScale.h"
 #include "ui/core/SkinSource.h"
 #include "ui/core/ValueSyntax.h"
 
@@ -110,13 +111,31 @@ void CGifAnimUI::DoInit() {
   if (IsVisible()) Load();
 }
 
+// The GIF is read like a picture: the variant for the window's scale (repair@150.gif beside
+// repair.gif), frames resampled when its scale is not the window's. A variant that is missing
+// or cannot be decoded leaves the next best one.
 void CGifAnimUI::Load() {
   if (loadTried_ || gifName_.empty()) return;
   loadTried_ = true;
-  std::vector<uint8_t> bytes;
-  if (!ReadSkinImageFile(gifName_, bytes) || bytes.empty() || !EnsureGdiplus()) return;
+  if (!EnsureGdiplus()) return;
+  const int dpi = manager_ != nullptr ? manager_->GetDpi() : kBaseDpi;
+  for (int percent : ScaleVariantOrder(dpi)) {
+    std::vector<uint8_t> bytes;
+    if (!ReadSkinImageFile(ScaleVariantName(gifName_, percent), bytes) || bytes.empty()) continue;
+    if (DecodeFrames(bytes, percent, dpi)) break;
+  }
+  if (frames_.empty()) return;
+  if (autoSize_) {
+    // The fixed size is a 96-DPI length like any other: the 100 % GIF's size.
+    SetFixedWidth(baseSize_.cx);
+    SetFixedHeight(baseSize_.cy);
+  }
+  if (autoPlay_) PlayGif();
+}
+
+bool CGifAnimUI::DecodeFrames(const std::vector<uint8_t>& bytes, int percent, int dpi) {
   IStream* stream = ::SHCreateMemStream(bytes.data(), static_cast<UINT>(bytes.size()));
-  if (stream == nullptr) return;
+  if (stream == nullptr) return false;
   {
     Gdiplus::Bitmap gif(stream);
     if (gif.GetLastStatus() == Gdiplus::Ok) {
@@ -124,39 +143,51 @@ void CGifAnimUI::Load() {
       UINT count = gif.GetFrameCount(&dimension);
       if (count == 0) count = 1;
       std::vector<UINT> delays = ReadDelays(gif, count);
-      int width = static_cast<int>(gif.GetWidth());
-      int height = static_cast<int>(gif.GetHeight());
+      const int width = static_cast<int>(gif.GetWidth());
+      const int height = static_cast<int>(gif.GetHeight());
+      baseSize_ = SIZE{BaseLengthOfVariant(width, percent), BaseLengthOfVariant(height, percent)};
       for (UINT i = 0; i < count; ++i) {
         if (gif.SelectActiveFrame(&dimension, i) != Gdiplus::Ok && i > 0) break;
         Gdiplus::Rect all(0, 0, width, height);
         Gdiplus::BitmapData data{};
         if (gif.LockBits(&all, Gdiplus::ImageLockModeRead, PixelFormat32bppPARGB, &data) != Gdiplus::Ok) break;
-        auto frame = std::make_unique<Frame>();
-        void* bits = nullptr;
-        frame->bitmap = MakeDib(width, height, &bits);
-        frame->width = width;
-        frame->height = height;
-        frame->delayMs = delays[i];
-        if (frame->bitmap != nullptr) {
-          for (int y = 0; y < height; ++y) {
-            std::memcpy(static_cast<uint8_t*>(bits) + static_cast<size_t>(y) * width * 4,
-                        static_cast<const uint8_t*>(data.Scan0) + static_cast<ptrdiff_t>(y) * data.Stride,
-                        static_cast<size_t>(width) * 4);
-          }
+        // Premultiplied BGRA rows, the layout of our pictures.
+        DecodedImage pixels;
+        pixels.width = width;
+        pixels.height = height;
+        pixels.has_alpha = true;
+        pixels.pixels.resize(static_cast<size_t>(width) * height);
+        for (int y = 0; y < height; ++y) {
+          std::memcpy(pixels.pixels.data() + static_cast<size_t>(y) * width,
+                      static_cast<const uint8_t*>(data.Scan0) + static_cast<ptrdiff_t>(y) * data.Stride,
+                      static_cast<size_t>(width) * 4);
         }
         gif.UnlockBits(&data);
+        pixels = PictureForScale(std::move(pixels), percent, dpi);
+        auto frame = std::make_unique<Frame>();
+        void* bits = nullptr;
+        frame->bitmap = MakeDib(pixels.width, pixels.height, &bits);
+        frame->width = pixels.width;
+        frame->height = pixels.height;
+        frame->delayMs = delays[i];
         if (frame->bitmap == nullptr) break;
+        std::memcpy(bits, pixels.pixels.data(), pixels.pixels.size() * sizeof(uint32_t));
         frames_.push_back(std::move(frame));
       }
     }
   }
   stream->Release();
-  if (frames_.empty()) return;
-  if (autoSize_) {
-    SetFixedWidth(frames_[0]->width);
-    SetFixedHeight(frames_[0]->height);
-  }
-  if (autoPlay_) PlayGif();
+  return !frames_.empty();
+}
+
+// Frames are made for one scale; they are decoded again for the new one.
+void CGifAnimUI::OnScaleChanged() {
+  const bool wasPlaying = playing_;
+  PauseGif();
+  Unload();
+  if (initialised_ && IsVisible()) Load();
+  if (wasPlaying) PlayGif();
+  Invalidate();
 }
 
 void CGifAnimUI::Unload() {

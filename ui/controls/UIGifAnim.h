@@ -12,6 +12,7 @@
 // Delays are in units of 10 ms; a delay of 0 shows the frame for 100 ms.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -29,6 +30,7 @@ class CGifAnimUI : public CControlUI {
   void ApplyAttribute(const std::wstring& name, const std::wstring& value) override;
 
   void DoInit() override;
+  void OnScaleChanged() override;
   void DoEvent(ControlEvent& event) override;
   void DoPaint(HDC dc, const RECT& paint) override;
   void SetVisible(bool visible = true) override;
@@ -46,12 +48,14 @@ class CGifAnimUI : public CControlUI {
  private:
   struct Frame;
   void Load();
+  bool DecodeFrames(const std::vector<uint8_t>& bytes, int percent, int dpi);
   void Unload();
   void ScheduleNextFrame();
   void OnVisibilityChanged();
 
   std::wstring gifName_;
   std::vector<std::unique_ptr<Frame>> frames_;
+  SIZE baseSize_{};  // the 100 % GIF's size
   UINT frame_ = 0;
   bool playing_ = false;
   bool loadTried_ = false;

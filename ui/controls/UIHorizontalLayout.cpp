@@ -9,7 +9,7 @@ const wchar_t* CHorizontalLayoutUI::GetClass() const { return L"HorizontalLayout
 void CHorizontalLayoutUI::SetPos(RECT rc) {
   CControlUI::SetPos(rc);
   ApplyLayout(items_, LayoutHorizontal(FromWinRect(pos_), FromWinRect(ChildArea()), MakeLayoutItems(items_),
-                                       childPadding_));
+                                       Scaled(childPadding_)));
 }
 
 }  // namespace DuiLib

@@ -49,10 +49,14 @@ void CLabelUI::PaintText(HDC dc) {
   DrawTextIn(dc, color);
 }
 
+RECT CLabelUI::GetTextRect() const {
+  const RECT pad = Scaled(textPadding_);
+  return RECT{pos_.left + pad.left, pos_.top + pad.top, pos_.right - pad.right, pos_.bottom - pad.bottom};
+}
+
 void CLabelUI::DrawTextIn(HDC dc, DWORD color) {
   if (text_.empty() || manager_ == nullptr) return;
-  Rect area{pos_.left + textPadding_.left, pos_.top + textPadding_.top, pos_.right - textPadding_.right,
-            pos_.bottom - textPadding_.bottom};
+  const Rect area = FromRECT(GetTextRect());
   uint32_t style = DrawTextStyle(TextKind(), textStyle_);
   HFONT font = manager_->GetFont(font_);
   if (showHtml_) {

@@ -20,6 +20,8 @@ class CLabelUI : public CControlUI {
   void SetTextColor(DWORD color);
   DWORD GetDisabledTextColor() const { return disabledTextColor_; }
   const RECT& GetTextPadding() const { return textPadding_; }
+  // The control's rectangle minus the text padding, in the window's pixels.
+  RECT GetTextRect() const;
   bool IsShowHtml() const { return showHtml_; }
 
   void PaintText(HDC dc) override;

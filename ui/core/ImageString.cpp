@@ -33,6 +33,7 @@ class ImageStringReader {
     }
   }
 
+  void StartModifying() { modifying_ = true; }
   std::vector<ImageDrawSpec> Finish() {
     Emit();
     return std::move(out_);
@@ -56,8 +57,10 @@ class ImageStringReader {
     } else if (key == L"dest") {
       spec_.has_dest = true;
       spec_.dest = ParseRect(v);
+      spec_.dest_in_pixels = modifying_;
     } else if (key == L"source") {
       spec_.source = ParseRect(v);
+      spec_.source_in_pixels = modifying_;
     } else if (key == L"corner") {
       spec_.corner = ParseRect(v);
     } else if (key == L"mask") {
@@ -75,7 +78,8 @@ class ImageStringReader {
   }
 
   ImageDrawSpec spec_;
-  bool named_ = false;  // a file/res item has named the image
+  bool named_ = false;      // a file/res item has named the image
+  bool modifying_ = false;  // reading the modifying string
   std::vector<ImageDrawSpec> out_;
 };
 
@@ -85,6 +89,7 @@ std::vector<ImageDrawSpec> ParseImageString(const wchar_t* image, const wchar_t*
   if (image == nullptr || *image == L'\0') return {};
   ImageStringReader reader(image);
   reader.ReadItems(image);
+  reader.StartModifying();
   reader.ReadItems(modify);
   return reader.Finish();
 }

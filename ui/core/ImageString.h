@@ -4,7 +4,9 @@
 // The whole text is first the name; items are then read left to right until a text that does
 // not have the key='value' form. A second `file`/`res` draws what was collected so far before
 // its name is taken. Items with an empty value are ignored. A modifying string (the progress
-// bar's dest/source) is read after the first one with the same rules.
+// bar's dest/source) is read after the first one with the same rules. The markup's numbers are
+// 96-DPI lengths that the drawing scales to the window; a modifying string is made by code from
+// the control's pixel rectangle, so its dest and source are already pixels and are marked so.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +26,8 @@ struct ImageDrawSpec {
   Rect dest;                   // relative to the control's top-left corner
   Rect source;                 // all zero: the whole image
   Rect corner;                 // unscaled border widths (nine-part drawing)
+  bool dest_in_pixels = false;    // dest came from the modifying string: not scaled again
+  bool source_in_pixels = false;  // likewise for source
   uint32_t mask = 0;           // colour key applied when the image is first loaded
   uint8_t fade = 255;          // overall opacity, clamped to 0..255
   bool hole = false;

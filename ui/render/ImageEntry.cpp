@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "ui/core/DpiScale.h"
 #include "ui/core/SkinSource.h"
 #include "ui/render/SkinModule.h"
 
@@ -39,16 +40,20 @@ std::unique_ptr<ImageEntry> ImageEntry::Create(const DecodedImage& image, const 
 }
 
 std::unique_ptr<ImageEntry> LoadSkinImage(const std::wstring& name, const wchar_t* res_type,
-                                          uint32_t mask) {
+                                          uint32_t mask, int dpi) {
   if (name.empty()) return nullptr;
-  std::vector<uint8_t> bytes;
   const bool from_resource = res_type != nullptr && *res_type != L'\0';
-  bool read = from_resource ? ReadModuleResource(name.c_str(), res_type, bytes)
-                            : ReadSkinImageFile(name, bytes);
-  if (!read) return nullptr;
-  DecodedImage decoded;
-  if (!DecodeImage(bytes.data(), bytes.size(), mask, decoded)) return nullptr;
-  return ImageEntry::Create(decoded, from_resource ? res_type : L"");
+  // A variant that is missing or cannot be decoded leaves the next best one to draw.
+  for (int percent : ScaleVariantOrder(dpi)) {
+    const std::wstring variant = ScaleVariantName(name, percent);
+    std::vector<uint8_t> bytes;
+    bool read = from_resource ? ReadModuleResource(variant.c_str(), res_type, bytes)
+                              : ReadSkinImageFile(variant, bytes);
+    DecodedImage decoded;
+    if (!read || !DecodeImage(bytes.data(), bytes.size(), mask, decoded)) continue;
+    return ImageEntry::Create(PictureForScale(std::move(decoded), percent, dpi), from_resource ? res_type : L"");
+  }
+  return nullptr;
 }
 
 }  // namespace DuiLib

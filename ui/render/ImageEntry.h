@@ -38,11 +38,13 @@ class ImageEntry {
   std::wstring res_type_;
 };
 
-// Loads an image by name: with `res_type` (not null, not empty) the module resource of that
-// type named `name`; otherwise through the skin source (package, root folder, the name as a
-// path). Decodes, premultiplies, applies `mask`. nullptr on any failure (nothing is cached
-// here: the caller caches successes only).
+// Loads an image by name for a window at `dpi`: with `res_type` (not null, not empty) the
+// module resource of that type named `name`; otherwise through the skin source (package, root
+// folder, the name as a path). The scale variant is chosen by ui/core/DpiScale.h (at 96 DPI the
+// named picture itself), decoded, premultiplied, masked with `mask` and resampled to the
+// window's size of the picture. nullptr when no variant can be read (nothing is cached here:
+// the caller caches successes only).
 std::unique_ptr<ImageEntry> LoadSkinImage(const std::wstring& name, const wchar_t* res_type,
-                                          uint32_t mask);
+                                          uint32_t mask, int dpi = 96);
 
 }  // namespace DuiLib

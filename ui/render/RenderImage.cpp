@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ui/core/DpiScale.h"
 #include "ui/render/GdiScope.h"
 
 namespace DuiLib {
@@ -105,7 +106,7 @@ void DrawImage(HDC dc, const ImageEntry& image, const ImageDrawParams& p) {
 }
 
 bool DrawImageString(HDC dc, const Rect& control, const Rect& paint, const wchar_t* image,
-                     const wchar_t* modify, const ImageResolver& resolve, bool bktrans) {
+                     const wchar_t* modify, const ImageResolver& resolve, bool bktrans, int dpi) {
   bool all_loaded = true;
   for (const ImageDrawSpec& spec : ParseImageString(image, modify)) {
     const ImageEntry* entry = resolve ? resolve(spec) : nullptr;
@@ -116,17 +117,17 @@ bool DrawImageString(HDC dc, const Rect& control, const Rect& paint, const wchar
     ImageDrawParams p;
     p.dest = control;
     if (spec.has_dest) {
-      p.dest = Rect{control.left + spec.dest.left, control.top + spec.dest.top,
-                    std::min(control.left + spec.dest.right, control.right),
-                    std::min(control.top + spec.dest.bottom, control.bottom)};
+      const Rect dest = spec.dest_in_pixels ? spec.dest : ScaleRect(spec.dest, dpi);
+      p.dest = Rect{control.left + dest.left, control.top + dest.top, std::min(control.left + dest.right, control.right),
+                    std::min(control.top + dest.bottom, control.bottom)};
     }
     const Rect whole{0, 0, entry->width(), entry->height()};
+    const Rect source = spec.source_in_pixels ? spec.source : ScaleRect(spec.source, dpi);
     p.source = spec.source == Rect{} ? whole
-                                     : Rect{std::max(0, spec.source.left), std::max(0, spec.source.top),
-                                            std::min(spec.source.right, whole.right),
-                                            std::min(spec.source.bottom, whole.bottom)};
+                                     : Rect{std::max(0, source.left), std::max(0, source.top),
+                                            std::min(source.right, whole.right), std::min(source.bottom, whole.bottom)};
     p.clip = control.Intersect(paint);
-    p.corner = spec.corner;
+    p.corner = ScaleRect(spec.corner, dpi);
     p.alpha = entry->has_alpha() || bktrans;
     p.fade = spec.fade;
     p.hole = spec.hole;

@@ -41,11 +41,13 @@ void DrawImage(HDC dc, const ImageEntry& image, const ImageDrawParams& params);
 using ImageResolver = std::function<const ImageEntry*(const ImageDrawSpec& spec)>;
 
 // Draws an image string (and an optional modifying string) for a control at `control`,
-// painting only inside `paint`. dest is relative to the control and limited to its right and
+// painting only inside `paint`. The string's dest, source and corner are 96-DPI numbers scaled
+// to `dpi` (the modifying string's dest and source are pixels already); the resolver returns
+// the picture made for `dpi`. dest is relative to the control and limited to its right and
 // bottom; source defaults to (and is limited to) the whole image. `bktrans` forces alpha
 // blending. Returns false when an image named by the string cannot be loaded (the caller then
 // clears a button's state image); an empty string draws nothing and returns true.
 bool DrawImageString(HDC dc, const Rect& control, const Rect& paint, const wchar_t* image,
-                     const wchar_t* modify, const ImageResolver& resolve, bool bktrans);
+                     const wchar_t* modify, const ImageResolver& resolve, bool bktrans, int dpi = 96);
 
 }  // namespace DuiLib
