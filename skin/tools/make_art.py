@@ -1,19 +1,32 @@
 #!/usr/bin/python3
 """Draws every picture of the skin package, the application icon and the installer's
-wizard skin pictures.
+wizard skin pictures, each at 100 %, 150 % and 200 %.
 
 Run it after changing a colour or a shape; the build packs the committed output and never
 runs this script:
     /usr/bin/python3 skin/tools/make_art.py
 
 Everything is drawn from code with Pillow (Debian's python3-pil); ImageMagick's convert
-assembles the animated GIFs. The look can be changed in one place. The look: a dark, quiet utility window; text colours #CCCCCC/#999999/#666666 come
+assembles the animated GIFs; pngquant and gifsicle make the 150 % and 200 % pictures small. The look can be changed in one place. The look: a dark, quiet utility window; text colours #CCCCCC/#999999/#666666 come
 from the layouts. Shapes with curves are drawn at SS times the size and reduced, which gives
 smooth edges; straight 1-px lines are drawn at their final size so they stay crisp.
 
 Pictures the package table lists without alpha are written as RGB: their rounded corners are
 blended into the window colour they sit on (BG), which is the same for the main window body,
 its header and the settings dialog.
+
+Scales. `name.png` is the 100 % picture; `name@150.png` and `name@200.png` beside it are the
+same picture drawn again at 1.5 and 2 times the size, never enlarged from the 100 % bitmap. A
+picture of w x h becomes round_half_up(w * s) x round_half_up(h * s), and every edge the 100 %
+art has at x lies at round_half_up(x * s): that is where the window places a control of the
+layout at that scale, so the art's edges meet the layout's. Cell k of a strip starts at
+round_half_up(k * cell width * s), which makes the cells of a strip whose 100 % cell width is
+odd alternate by one pixel at 150 % (the check box: 20, 19, 20, 19). A line 1 px wide at
+100 % is round_half_up(s) px wide, 2 px at 150 % as at 200 %, in clean colour, so a frame
+or seam is never a blend of two colours; a line that closes a band (a seam, a frame) is laid
+against that band's scaled edge. Curves, rims and glyph strokes are scaled as real numbers and
+smoothed by the supersampling, as at 100 %. The 100 % pictures come out byte for byte as they
+always did: at scale 1 every computation below is the one it was before the scales existed.
 """
 import io
 import math
@@ -34,6 +47,27 @@ WIZARD_DIRS = {
 }
 
 SS = 8  # supersampling factor for curved shapes
+
+# The scales drawn and the suffix of their file names. The 100 % scale is the integer 1 so
+# that every length multiplied by it keeps its type and value.
+SCALES = ((1, ""), (1.5, "@150"), (2, "@200"))
+K = 1  # the scale being drawn
+
+
+def k(v):
+    """A length of the 100 % art at the scale being drawn, as a real number (curves)."""
+    return v * K
+
+
+def R(v):
+    """A position or size of the 100 % art at the scale being drawn, rounded half up to a whole
+    pixel (straight edges, picture and cell sizes)."""
+    return math.floor(v * K + 0.5)
+
+
+def cells(n, w):
+    """The left and right edges of the n cells of a strip whose 100 % cells are w wide."""
+    return [(R(i * w), R((i + 1) * w)) for i in range(n)]
 
 # Palette
 BG = (32, 35, 40)          # window body, header, dialog body
@@ -81,39 +115,91 @@ def s(*v):
     return [x * SS for x in v]
 
 
+def ks(*v):
+    """Coordinates of the 100 % art on the supersampled canvas of the scale being drawn."""
+    return [k(x) * SS for x in v]
+
+
 def over(base_rgb, layer):
     """Composite an RGBA layer onto an opaque colour and return an RGB image."""
     bg = Image.new("RGBA", layer.size, rgba(base_rgb))
     return Image.alpha_composite(bg, layer).convert("RGB")
 
 
-def strip(cells):
-    """Cells side by side, all of one size."""
-    w, h = cells[0].size
-    out = Image.new(cells[0].mode, (w * len(cells), h))
-    for i, c in enumerate(cells):
-        out.paste(c, (i * w, 0))
+def strip(parts):
+    """Cells side by side, all of one height; at 150 % their widths may differ by one."""
+    h = parts[0].height
+    out = Image.new(parts[0].mode, (sum(c.width for c in parts), h))
+    x = 0
+    for c in parts:
+        out.paste(c, (x, 0))
+        x += c.width
     return out
 
 
 def rounded_face(w, h, r, fill, edge=None, top_light=None):
-    """A rounded button face as an RGBA layer (w x h), with an optional 1-px edge colour and
-    a 1-px highlight under the top edge."""
+    """A rounded button face as an RGBA layer (w x h pixels, corner radius r pixels), with an
+    optional edge colour and a highlight under the top edge, both one line (R(1) px) wide."""
+    t = R(1)
     im, d = big(w, h)
     if edge:
         d.rounded_rectangle(s(0, 0, w, h), radius=r * SS, fill=rgba(edge))
-        d.rounded_rectangle(s(1, 1, w - 1, h - 1), radius=(r - 1) * SS, fill=rgba(fill))
+        d.rounded_rectangle(s(t, t, w - t, h - t), radius=(r - t) * SS, fill=rgba(fill))
     else:
         d.rounded_rectangle(s(0, 0, w, h), radius=r * SS, fill=rgba(fill))
     if top_light:
-        d.rectangle([r * SS, SS, (w - r) * SS, 2 * SS - 1], fill=rgba(top_light))
+        d.rectangle([r * SS, t * SS, (w - r) * SS, 2 * t * SS - 1], fill=rgba(top_light))
     return shrink(im)
+
+
+def save_name(name):
+    """The file name of `name` at the scale being drawn: logo.png, logo@150.png, logo@200.png."""
+    base, ext = os.path.splitext(name)
+    return base + dict((sc, suffix) for sc, suffix in SCALES)[K] + ext
+
+
+def palette_png(im, path):
+    """Writes `im` as a palette PNG when it has 256 colours or fewer (the same pixels, alpha
+    included, in a quarter of the bytes or less) and returns True; False when it has more."""
+    colours = im.getcolors(256)
+    if colours is None:
+        return False
+    colours = sorted(c for _, c in colours)
+    index = {c: i for i, c in enumerate(colours)}
+    q = Image.new("P", im.size)
+    q.putdata([index[c] for c in im.getdata()])
+    q.putpalette([v for c in colours for v in c[:3]])
+    extra = {"transparency": bytes(c[3] for c in colours)} if im.mode == "RGBA" else {}
+    q.save(path, optimize=True, **extra)
+    return True
+
+
+def save_variant(im, path):
+    """The 150 % and 200 % pictures are stored as small as the executable's size limit needs:
+    a palette PNG when the picture has few colours (lossless); otherwise pngquant's palette of
+    256 colours when it keeps the picture at quality 90 or better (anti-aliased art: the change
+    is below what the eye sees), else the full-colour PNG at zlib's best level. The 100 %
+    pictures stay as they have always been written."""
+    if palette_png(im, path):
+        return
+    im.save(path, optimize=True)
+    quantised = path + ".q"
+    done = subprocess.run(["pngquant", "--speed", "1", "--quality", "90-100", "--strip", "--force",
+                           "--output", quantised, "--", path])
+    if done.returncode == 0 and os.path.getsize(quantised) < os.path.getsize(path):
+        os.replace(quantised, path)
+    elif os.path.exists(quantised):
+        os.remove(quantised)
 
 
 def save(im, name, dirs=(RES,)):
     for d in dirs:
         os.makedirs(d, exist_ok=True)
-        im.save(os.path.join(d, name))
+        path = os.path.join(d, save_name(name))
+        if K == 1:
+            im.save(path)
+        else:
+            save_variant(im, path)
 
 
 # ---------------------------------------------------------------------------- glyphs
@@ -155,123 +241,159 @@ def logo_layer(size):
 
 
 def status_icon(size, good):
-    """Success (tick on green) or failure (cross on red) disc; the glyph strokes are wide so
-    they stay readable at 16x16."""
+    """Success (tick on green) or failure (cross on red) disc of size x size pixels; the glyph
+    strokes are wide so they stay readable at 16x16."""
     im, d = big(size, size)
     d.ellipse(s(0, 0, size, size), fill=rgba(GREEN if good else RED))
-    k = size / 16.0
+    u = size / 16.0
     white = (255, 255, 255, 255)
     if good:
-        draw_tick(d, [(4.2 * k, 8.3 * k), (6.9 * k, 11.0 * k), (11.9 * k, 5.4 * k)], 2.0 * k, white)
+        draw_tick(d, [(4.2 * u, 8.3 * u), (6.9 * u, 11.0 * u), (11.9 * u, 5.4 * u)], 2.0 * u, white)
     else:
         c = size / 2.0
-        h = 3.1 * k
-        d.line([(c - h) * SS, (c - h) * SS, (c + h) * SS, (c + h) * SS], fill=white, width=int(2.0 * k * SS))
-        d.line([(c - h) * SS, (c + h) * SS, (c + h) * SS, (c - h) * SS], fill=white, width=int(2.0 * k * SS))
+        h = 3.1 * u
+        d.line([(c - h) * SS, (c - h) * SS, (c + h) * SS, (c + h) * SS], fill=white, width=int(2.0 * u * SS))
+        d.line([(c - h) * SS, (c + h) * SS, (c + h) * SS, (c - h) * SS], fill=white, width=int(2.0 * u * SS))
     return shrink(im)
+
+
+# ---------------------------------------------------------------------------- crisp lines
+
+def hband(d, y0, y1, x0, x1, colour):
+    """Fills the pixel rows R(y0)..R(y1) and columns R(x0)..R(x1) (ends excluded)."""
+    d.rectangle([R(x0), R(y0), R(x1) - 1, R(y1) - 1], fill=colour)
+
+
+def seam(d, y_end, width, colour):
+    """The 1-px line that closes a band ending at y_end (100 %): its R(1) rows lie against
+    the band's scaled edge, across the whole picture `width` pixels wide."""
+    d.rectangle([0, R(y_end) - R(1), width - 1, R(y_end) - 1], fill=colour)
+
+
+def frame(d, w, h, colour):
+    """A 1-px frame round a picture of w x h pixels, R(1) px wide on every side."""
+    d.rectangle([0, 0, w - 1, h - 1], outline=colour, width=R(1))
+
+
+def pixel_cross(g, x, y, n, colour):
+    """The two 1-px diagonals of an n x n cross whose top left pixel is (x, y) at 100 %. At a
+    larger scale each pixel becomes a square of R(1) px, stepping by R(1) along the diagonal,
+    centred in the cross's scaled box, so the strokes stay clean steps instead of a blur."""
+    t = R(1)
+    span = R(x + n) - R(x)
+    steps = span // t
+    x0 = R(x) + (span - steps * t) // 2
+    y0 = R(y) + (R(y + n) - R(y) - steps * t) // 2
+    for i in range(steps):
+        a, b, c = x0 + i * t, x0 + (steps - 1 - i) * t, y0 + i * t
+        g.rectangle([a, c, a + t - 1, c + t - 1], fill=colour)
+        g.rectangle([b, c, b + t - 1, c + t - 1], fill=colour)
 
 
 # ---------------------------------------------------------------------------- main window
 
 def back_png():
-    w, h = 586, 363
+    w, h = R(586), R(363)
     im = Image.new("RGB", (w, h), BG)
     d = ImageDraw.Draw(im)
-    d.rectangle([0, 0, w - 1, 35], fill=TITLE)
-    d.line([0, 35, w - 1, 35], fill=LINE)        # caption / header seam
-    d.line([0, 127, w - 1, 127], fill=LINE)      # header / body seam, under the progress bars
-    d.rectangle([0, 0, w - 1, h - 1], outline=BORDER)
+    hband(d, 0, 36, 0, 586, TITLE)
+    seam(d, 36, w, LINE)          # caption / header seam
+    seam(d, 128, w, LINE)         # header / body seam, under the progress bars
+    frame(d, w, h, BORDER)
     return im
 
 
 def title_button(kind):
     """Four 32x24 cells: normal, hot, pushed, disabled."""
-    cells = []
-    for state in range(4):
-        im, d = big(32, 24)
+    out = []
+    for state, (x0, x1) in enumerate(cells(4, 32)):
+        cw, ch = x1 - x0, R(24)
+        im, d = big(cw, ch)
         if kind == "close":
             face = {1: RED, 2: RED_DOWN}.get(state)
         else:
             face = {1: (52, 56, 63), 2: (42, 45, 51)}.get(state)
         if face:
-            d.rectangle(s(0, 0, 32, 24), fill=rgba(face))
+            d.rectangle(s(0, 0, cw, ch), fill=rgba(face))
         colour = rgba({0: GLYPH, 1: (255, 255, 255) if kind == "close" else GLYPH_HOT,
                        2: (255, 255, 255) if kind == "close" else GLYPH_HOT, 3: GLYPH_OFF}[state])
         cell = shrink(im)
         g = ImageDraw.Draw(cell)
         # 1-px glyphs drawn at final size so they stay sharp
         if kind == "close":
-            for i in range(9):
-                g.point((12 + i, 8 + i), fill=colour)
-                g.point((20 - i, 8 + i), fill=colour)
+            pixel_cross(g, 12, 8, 9, colour)
         elif kind == "mini":
-            g.line([11, 12, 20, 12], fill=colour)
+            hband(g, 12, 13, 11, 21, colour)
         else:  # more: three short bars
             for y in (8, 12, 16):
-                g.line([11, y, 20, y], fill=colour)
-        cells.append(cell)
-    return strip(cells)
+                hband(g, y, y + 1, 11, 21, colour)
+        out.append(cell)
+    return strip(out)
 
 
 def big_button(w, h, primary, r=4):
     """Four cells (normal, hot, pushed, disabled) of a large button, blended into BG."""
-    cells = []
-    for state in range(4):
+    out = []
+    for state, (x0, x1) in enumerate(cells(4, w)):
+        cw, ch = x1 - x0, R(h)
         if primary:
             fill = [ACCENT, ACCENT_HOT, ACCENT_DOWN, OFF_FILL][state]
             light = [mix(ACCENT, (255, 255, 255), 0.18), mix(ACCENT_HOT, (255, 255, 255), 0.2), None, None][state]
-            face = rounded_face(w, h, r, fill, top_light=light)
+            face = rounded_face(cw, ch, k(r), fill, top_light=light)
         else:
             fill = [(38, 41, 47), (46, 50, 57), (28, 30, 35), BG][state]
             edge = [(74, 79, 88), (104, 110, 120), (64, 69, 77), (50, 54, 61)][state]
-            face = rounded_face(w, h, r, fill, edge=edge)
-        cells.append(over(BG, face))
-    return strip(cells)
+            face = rounded_face(cw, ch, k(r), fill, edge=edge)
+        out.append(over(BG, face))
+    return strip(out)
 
 
 def progress_track(w):
-    im = Image.new("RGB", (w, 8), FIELD)
-    ImageDraw.Draw(im).line([0, 0, w - 1, 0], fill=(19, 21, 24))
+    w, h = R(w), R(8)
+    im = Image.new("RGB", (w, h), FIELD)
+    ImageDraw.Draw(im).rectangle([0, 0, w - 1, R(1) - 1], fill=(19, 21, 24))
     return im
 
 
 def progress_fill(w):
-    im = Image.new("RGB", (w, 8))
+    w, h = R(w), R(8)
+    im = Image.new("RGB", (w, h))
     d = ImageDraw.Draw(im)
-    for y in range(8):
-        d.line([0, y, w - 1, y], fill=mix(ACCENT_LIGHT, ACCENT, y / 7.0))
+    for y in range(h):
+        d.line([0, y, w - 1, y], fill=mix(ACCENT_LIGHT, ACCENT, y / (h - 1)))
     return im
 
 
 def line_png():
-    w = 526
-    im = Image.new("RGB", (w, 1))
+    w = R(526)
+    im = Image.new("RGB", (w, R(1)))
     for x in range(w):
         edge = min(x, w - 1 - x)
-        im.putpixel((x, 0), mix(BG, LINE, min(1.0, edge / 40.0)))
+        for y in range(im.height):
+            im.putpixel((x, y), mix(BG, LINE, min(1.0, edge / k(40))))
     return im
 
 
 def check_png():
     """Start page picture: a shield with a tick between two columns of faint list bars."""
     w, h = 170, 100
-    im, d = big(w, h)
+    im, d = big(R(w), R(h))
     # faint list bars left and right: the things being looked over
     for i, (y, ln) in enumerate([(30, 34), (42, 26), (54, 38), (66, 22)]):
         a = 120 if i % 2 == 0 else 80
-        d.rounded_rectangle(s(12, y, 12 + ln, y + 4), radius=2 * SS, fill=rgba(BORDER, a + 60))
-        d.rounded_rectangle(s(w - 12 - ln, y, w - 12, y + 4), radius=2 * SS, fill=rgba(BORDER, a + 60))
+        d.rounded_rectangle(ks(12, y, 12 + ln, y + 4), radius=k(2) * SS, fill=rgba(BORDER, a + 60))
+        d.rounded_rectangle(ks(w - 12 - ln, y, w - 12, y + 4), radius=k(2) * SS, fill=rgba(BORDER, a + 60))
     # soft floor shadow
-    d.ellipse(s(52, 88, 118, 98), fill=(0, 0, 0, 70))
+    d.ellipse(ks(52, 88, 118, 98), fill=(0, 0, 0, 70))
     # shield
     cx = 85
     top, bottom, half = 8, 90, 34
     outline = [(cx, top), (cx + half, top + 10), (cx + half, 48), (cx, bottom), (cx - half, 48), (cx - half, top + 10)]
     shield = Image.new("L", im.size, 0)
     sd = ImageDraw.Draw(shield)
-    pts = [(x * SS, y * SS) for x, y in outline]
+    pts = [(k(x) * SS, k(y) * SS) for x, y in outline]
     sd.polygon(pts, fill=255)
-    sd.line(pts + [pts[0]], fill=255, width=6 * SS, joint="curve")
+    sd.line(pts + [pts[0]], fill=255, width=int(k(6) * SS), joint="curve")
     grad = Image.new("RGBA", im.size)
     gp = ImageDraw.Draw(grad)
     for y in range(im.height):
@@ -279,14 +401,16 @@ def check_png():
     im.paste(grad, (0, 0), shield)
     # inner rim
     inner = [(cx, top + 7), (cx + half - 7, top + 15), (cx + half - 7, 48), (cx, bottom - 9), (cx - half + 7, 48), (cx - half + 7, top + 15)]
-    d.line([(x * SS, y * SS) for x, y in inner + [inner[0]]], fill=(255, 255, 255, 60), width=int(1.2 * SS), joint="curve")
-    draw_tick(d, [(cx - 14, 47), (cx - 4, 57), (cx + 15, 36)], 6, (255, 255, 255, 255))
+    d.line([(k(x) * SS, k(y) * SS) for x, y in inner + [inner[0]]], fill=(255, 255, 255, 60), width=int(k(1.2) * SS), joint="curve")
+    draw_tick(d, [(k(cx - 14), k(47)), (k(cx - 4), k(57)), (k(cx + 15), k(36))], k(6), (255, 255, 255, 255))
     return shrink(im)
 
 
 def spinner_frames(size, frames, ring, width, colour, back, centre=None):
     """Frames of a rotating arc (a 270-degree tail that fades out), blended into BG so the
-    GIF's one-bit transparency never shows a halo."""
+    GIF's one-bit transparency never shows a halo. `size`, `ring` and `width` are 100 %
+    lengths, drawn at the scale being drawn."""
+    size, ring, width = R(size), k(ring), k(width)
     out = []
     for f in range(frames):
         im, d = big(size, size)
@@ -321,9 +445,15 @@ def save_gif(frames, name, duration):
         # Transparent pixels and the background colour are BG itself, so a decoder that
         # paints them instead of leaving them out still shows the window colour.
         bg = "rgb(%d,%d,%d)" % BG
+        out = os.path.join(RES, save_name(name))
         subprocess.run(["convert", "-background", bg, "-transparent-color", bg,
                         "-dispose", "Background", "-delay", str(duration // 10), "-loop", "0"]
-                       + paths + ["-strip", os.path.join(RES, name)], check=True)
+                       + paths + ["-strip", out], check=True)
+    if K != 1:
+        # The larger GIFs share one palette of 256 colours (the frames' own tables differ only
+        # in the shades of the anti-aliased rim) and gifsicle's tightest lossless coding;
+        # together that halves them, which the executable's size limit needs.
+        subprocess.run(["gifsicle", "--batch", "-O3", "--colors", "256", "--no-warnings", out], check=True)
 
 
 def repair_gif():
@@ -332,14 +462,16 @@ def repair_gif():
 
 def repaircancel_gif():
     def stop_mark(d):
-        d.rounded_rectangle(s(23, 23, 37, 37), radius=2 * SS, fill=rgba(GLYPH))
+        d.rounded_rectangle(ks(23, 23, 37, 37), radius=k(2) * SS, fill=rgba(GLYPH))
     save_gif(spinner_frames(60, 16, 52, 4, AMBER, (52, 56, 63), stop_mark), "repaircancel.gif", 60)
 
 
 def shadow_png(size, border, strength):
     """Nine-part shadow: the window covers the centre, the border holds the falloff. The alpha
     depends only on the distance to the centre rectangle, so the stretched edge parts match the
-    unscaled corner parts exactly where they meet."""
+    unscaled corner parts exactly where they meet. `size` and `border` are 100 % lengths; the
+    window scales the shadow's corner widths the same way."""
+    size, border = R(size), R(border)
     im = Image.new("RGBA", (size, size), (0, 0, 0, 0))
     px = im.load()
     lo, hi = border - 0.5, size - border - 0.5
@@ -358,66 +490,68 @@ def shadow_png(size, border, strength):
 # ---------------------------------------------------------------------------- dialog, menu
 
 def bgpop_png():
-    w, h = 340, 180
+    w, h = R(340), R(180)
     im = Image.new("RGB", (w, h), BG)
     d = ImageDraw.Draw(im)
-    d.rectangle([0, 0, w - 1, 23], fill=TITLE)
-    d.line([0, 23, w - 1, 23], fill=LINE)
-    im.paste(logo_layer(14), (6, 5), logo_layer(14))
-    d.rectangle([0, 0, w - 1, h - 1], outline=BORDER)
+    hband(d, 0, 24, 0, 340, TITLE)
+    seam(d, 24, w, LINE)
+    logo = logo_layer(R(14))
+    im.paste(logo, (R(6), R(5)), logo)
+    frame(d, w, h, BORDER)
     return im
 
 
 def checkbox_png():
     """Four 13x13 cells: clear, clear hot, ticked, ticked hot."""
-    cells = []
-    for state in range(4):
+    out = []
+    for state, (x0, x1) in enumerate(cells(4, 13)):
+        cw, ch = x1 - x0, R(13)
         ticked = state >= 2
         hot = state % 2 == 1
         if ticked:
-            face = rounded_face(13, 13, 2, ACCENT_HOT if hot else ACCENT)
+            face = rounded_face(cw, ch, k(2), ACCENT_HOT if hot else ACCENT)
         else:
-            face = rounded_face(13, 13, 2, (38, 41, 47), edge=(130, 136, 146) if hot else (96, 102, 112))
+            face = rounded_face(cw, ch, k(2), (38, 41, 47), edge=(130, 136, 146) if hot else (96, 102, 112))
         cell = over(BG, face)
         if ticked:
-            im, d = big(13, 13)
-            draw_tick(d, [(3.0, 6.6), (5.4, 9.0), (10.0, 4.0)], 1.6, (255, 255, 255, 255))
+            im, d = big(cw, ch)
+            draw_tick(d, [(k(3.0), k(6.6)), (k(5.4), k(9.0)), (k(10.0), k(4.0))], k(1.6), (255, 255, 255, 255))
             cell = Image.alpha_composite(cell.convert("RGBA"), shrink(im)).convert("RGB")
-        cells.append(cell)
-    return strip(cells)
+        out.append(cell)
+    return strip(out)
 
 
 def dialog_button(primary):
-    cells = []
-    for state in range(4):
+    out = []
+    for state, (x0, x1) in enumerate(cells(4, 60)):
         if primary:
             fill = [ACCENT, ACCENT_HOT, ACCENT_DOWN, OFF_FILL][state]
         else:
             fill = [(62, 67, 75), (78, 84, 93), (50, 54, 61), (44, 47, 53)][state]
-        cells.append(over(BG, rounded_face(60, 28, 3, fill)))
-    return strip(cells)
+        out.append(over(BG, rounded_face(x1 - x0, R(28), k(3), fill)))
+    return strip(out)
 
 
 def newclose_png():
     """Two 34x26 cells of a close glyph (normal, hot); kept in the package for other skins."""
-    cells = []
-    for hot in (False, True):
-        im, d = big(34, 26)
+    out = []
+    for hot, (x0, x1) in zip((False, True), cells(2, 34)):
+        cw, ch = x1 - x0, R(26)
+        im, d = big(cw, ch)
         if hot:
-            d.rectangle(s(0, 0, 34, 26), fill=rgba(RED))
+            d.rectangle(s(0, 0, cw, ch), fill=rgba(RED))
         cell = shrink(im)
         g = ImageDraw.Draw(cell)
         colour = rgba((255, 255, 255) if hot else GLYPH)
-        for i in range(9):
-            g.point((13 + i, 9 + i), fill=colour)
-            g.point((21 - i, 9 + i), fill=colour)
-        cells.append(cell)
-    return strip(cells)
+        pixel_cross(g, 13, 9, 9, colour)
+        out.append(cell)
+    return strip(out)
 
 
 def menu_bk_png():
-    im = Image.new("RGB", (112, 31), (40, 43, 49))
-    ImageDraw.Draw(im).rectangle([0, 0, 111, 30], outline=BORDER)
+    w, h = R(112), R(31)
+    im = Image.new("RGB", (w, h), (40, 43, 49))
+    frame(ImageDraw.Draw(im), w, h, BORDER)
     return im
 
 
@@ -445,13 +579,20 @@ def icon_bitmap(im):
     return header + bytes(colour) + bytes(mask)
 
 
+ICON_SIZES = (16, 20, 24, 32, 40, 48, 64, 256)
+ICON_BITMAPS = (16, 32, 48)
+
+
 def write_icon(path):
-    """Icon resource 107: 16, 32 and 48 as classic 32-bit bitmaps (every Windows version and
-    Wine read those), 256 as PNG (the form the icon format defines for that size)."""
+    """Icon resource 107, one image for each size Windows asks for at 100 % to 200 % (16 to 32
+    for small icons, 32 to 64 for large ones, 256 for the shell's biggest views), each drawn at
+    its own size. 16, 32 and 48 are classic 32-bit bitmaps (every Windows version and Wine read
+    those); the others are PNG, which Windows reads at any size since Vista (the program needs
+    Windows 7) and which keeps the executable small: 64 px is 17 KB as a bitmap."""
     entries = []
-    for n in (16, 32, 48, 256):
+    for n in ICON_SIZES:
         im = logo_layer(n)
-        if n == 256:
+        if n not in ICON_BITMAPS:
             buf = io.BytesIO()
             im.save(buf, format="PNG")
             data = buf.getvalue()
@@ -471,14 +612,15 @@ def write_icon(path):
 
 # ---------------------------------------------------------------------------- main
 
-def main():
+def draw_all():
+    """Every picture at the scale K, under that scale's file names."""
     w_all = tuple(WIZARD_DIRS.values())
     w_inst = (WIZARD_DIRS["skin_install"],)
     w_unin = (WIZARD_DIRS["skin_uninstall"],)
     both = (RES,) + w_all
 
     save(back_png(), "back.png", both)
-    save(logo_layer(54), "logo.png", both)
+    save(logo_layer(R(54)), "logo.png", both)
     save(check_png(), "check.png")
     save(title_button("close"), "close.png", both)
     save(title_button("mini"), "mini.png", both)
@@ -488,8 +630,8 @@ def main():
     save(progress_track(582), "back_progress.png")
     save(progress_fill(582), "fore_progress.png")
     save(line_png(), "line.png")
-    save(status_icon(16, True), "success.png")
-    save(status_icon(16, False), "failed.png")
+    save(status_icon(R(16), True), "success.png")
+    save(status_icon(R(16), False), "failed.png")
     repair_gif()
     repaircancel_gif()
     save(bgpop_png(), "bgpop.png")
@@ -501,13 +643,20 @@ def main():
     save(newclose_png(), "newclose.png")
     save(menu_bk_png(), "menu_bk.png")
     # wizard pictures
-    save(status_icon(64, True), "Complete_Pic.png", (RES,) + w_unin)
+    save(status_icon(R(64), True), "Complete_Pic.png", (RES,) + w_unin)
     save(progress_track(466), "backprogress.png", both)
     save(progress_fill(466), "progress.png", both)
     save(big_button(160, 44, True, r=5), "install_btn.png", both)
     save(big_button(120, 40, False), "cancel_btn.png", (RES,) + w_unin)
     save(big_button(80, 28, False, r=3), "modify_dir.png", (RES,) + w_inst)
 
+
+def main():
+    global K
+    for scale, _ in SCALES:
+        K = scale
+        draw_all()
+    K = 1
     write_icon(os.path.join(RES, "logo.ico"))
 
 

@@ -3,15 +3,16 @@
 
     pack.py OUTPUT.zip FILE...
 
-Entries get flat names (the file's base name). Every entry is deflated except menu_bk.png,
-which is stored: the menu reads it as it stands in the package. Time stamps are fixed so the
+Entries get flat names (the file's base name). Every entry is deflated except menu_bk.png
+and its scale variants (menu_bk@150.png, menu_bk@200.png), which are stored: the menu reads
+its background as it stands in the package, at every scale. Time stamps are fixed so the
 package, and the executable that embeds it, only change when a skin file changes.
 """
 import os
 import sys
 import zipfile
 
-STORED = {"menu_bk.png"}
+STORED = {"menu_bk.png", "menu_bk@150.png", "menu_bk@200.png"}
 FIXED_TIME = (2020, 1, 1, 0, 0, 0)
 
 

@@ -31,7 +31,7 @@ const std::string& MainWnd() {
   return bytes;
 }
 
-// The skin package as the build packs it (the 37 entries the program embeds).
+// The skin package as the build packs it (the entries the program embeds).
 const std::string& Package() {
   static const std::string zip = ReadFile(QV_SKIN_ZIP_PATH);
   return zip;

@@ -2,8 +2,8 @@
 # Checks the release executable as Windows will load it: a 32-bit GUI program for x86, with an
 # embedded manifest that asks for administrator rights, common controls 6 and per-monitor v2 DPI
 # awareness and declares no supported operating systems (that would change the version the Flash
-# Player rules see), a
-# version resource, the skin package and the icon; the oldest Windows it asks for and imports.
+# Player rules see), a version resource, the skin package and the icon; its size; the oldest
+# Windows it asks for and imports.
 set -u
 exe=$1 version=$2
 fails=0
@@ -24,6 +24,10 @@ check "resource directory present" grep -q 'Resource Directory' <<<"$resources"
 strings_le=$(strings -el "$exe")
 check "version resource $version" grep -qx "$version" <<<"$strings_le"
 check "skin package resource type ZIPRES" grep -qx 'ZIPRES' <<<"$strings_le"
+# The program with its art for three display scales stays within 3.5 MiB.
+size=$(stat -c %s "$exe")
+echo "size: $size bytes"
+check "at most 3.5 MiB (3,670,016 bytes)" test "$size" -le 3670016
 here=$(cd "$(dirname "$0")" && pwd)
 check "icon 107 is skin/res/logo.ico, every image" python3 "$here/pe_icon.py" "$exe" "$here/../../skin/res/logo.ico" 107
 # Windows 7 is the oldest Windows the program runs on: the header says so, and every function

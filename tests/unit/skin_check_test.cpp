@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -368,6 +369,108 @@ const EntrySpec kEntries[] = {
 const char* const kLayouts[] = {"MainWnd.xml",         "DlgConfig.xml",      "MainMenu.xml", "result_item.xml",
                                 "result_item_crt.xml", "result_item_fp.xml", "Install.xml",  "Unstall.xml"};
 
+// ------------------------------------------------------------------ scale variants
+
+// Beside a picture name.ext of a skin, name@150.ext and name@200.ext hold the same picture
+// drawn at 150 % and 200 % for windows on monitors of those scales.
+struct Scale {
+  const char* suffix;
+  int percent;
+};
+const Scale kScales[] = {{"@150", 150}, {"@200", 200}};
+
+std::string VariantName(const std::string& name, const char* suffix) {
+  size_t dot = name.rfind('.');
+  return name.substr(0, dot) + suffix + name.substr(dot);
+}
+
+// A length of the 100 % art at a scale, rounded half up, as the loader rounds it.
+int AtScale(int length, int percent) { return (length * percent + 50) / 100; }
+
+struct Decoded {
+  PictureInfo info;
+  DecodedImage image;
+  bool ok = false;
+};
+
+Decoded DecodePicture(const SkinFiles& files, const std::string& name) {
+  Decoded d;
+  Bytes b;
+  if (!files.read(name, b)) return d;
+  d.info = ReadPictureInfo(b);
+  d.ok = d.info.ok && DecodeImage(b.data(), b.size(), 0, d.image);
+  return d;
+}
+
+// Checks the pictures `names` of one skin (100 % pictures and variants mixed, as the skin
+// holds them): every picture has a variant for each scale and every variant its 100 %
+// picture; a variant is the 100 % size times its scale, rounded half up, in each direction,
+// has alpha exactly when its 100 % picture has it (an opaque picture is drawn without
+// blending) and, for a GIF, as many frames.
+void CheckScaleVariants(const std::string& skin, const SkinFiles& files, const std::set<std::string>& names) {
+  std::set<std::string> seen;
+  for (const std::string& name : names) {
+    size_t at = name.rfind('@');
+    if (at == std::string::npos) {
+      for (const Scale& sc : kScales)
+        EXPECT_EQ(names.count(VariantName(name, sc.suffix)), 1u) << skin << ": " << name << " has no " << sc.suffix;
+      continue;
+    }
+    size_t dot = name.rfind('.');
+    std::string base = name.substr(0, at) + name.substr(dot);
+    std::string suffix = name.substr(at, dot - at);
+    const Scale* scale = nullptr;
+    for (const Scale& sc : kScales)
+      if (suffix == sc.suffix) scale = &sc;
+    if (!scale) {
+      ADD_FAILURE() << skin << ": " << name << " is no scale this skin knows";
+      continue;
+    }
+    if (!names.count(base)) {
+      ADD_FAILURE() << skin << ": " << name << " has no 100 % picture " << base;
+      continue;
+    }
+    Decoded one = DecodePicture(files, base), scaled = DecodePicture(files, name);
+    ASSERT_TRUE(one.ok) << skin << ": " << base;
+    ASSERT_TRUE(scaled.ok) << skin << ": " << name << " does not decode";
+    EXPECT_EQ(scaled.image.width, AtScale(one.image.width, scale->percent)) << skin << ": " << name;
+    EXPECT_EQ(scaled.image.height, AtScale(one.image.height, scale->percent)) << skin << ": " << name;
+    EXPECT_EQ(scaled.image.has_alpha, one.image.has_alpha) << skin << ": " << name;
+    EXPECT_EQ(scaled.info.frames, one.info.frames) << skin << ": " << name;
+    seen.insert(name);
+  }
+  EXPECT_FALSE(seen.empty()) << skin << " has no scale variants";
+}
+
+// Pictures made only of straight edges and flat colour: at 200 % each 100 % pixel is a clean
+// 2 x 2 square of its colour, and at 150 % no pixel has a colour the 100 % picture lacks: the
+// crispness a monitor of that scale should see (an enlarged 100 % bitmap blurs every edge into
+// a ramp of mixed colours).
+const char* const kPixelArt[] = {"back.png",          "menu_bk.png",      "close.png", "mini.png",
+                                 "more.png",          "newclose.png",     "back_progress.png",
+                                 "backprogress.png"};
+
+void ExpectCrisp(const SkinFiles& files, const std::string& name) {
+  Decoded one = DecodePicture(files, name), twice = DecodePicture(files, VariantName(name, "@200")),
+          half_again = DecodePicture(files, VariantName(name, "@150"));
+  ASSERT_TRUE(one.ok && twice.ok && half_again.ok) << name;
+  ASSERT_EQ(twice.image.width, 2 * one.image.width) << name;
+  ASSERT_EQ(twice.image.height, 2 * one.image.height) << name;
+  int wrong = 0, first_x = -1, first_y = -1;
+  for (int y = 0; y < twice.image.height; ++y)
+    for (int x = 0; x < twice.image.width; ++x)
+      if (twice.image.pixels[size_t(y) * twice.image.width + x] !=
+          one.image.pixels[size_t(y / 2) * one.image.width + x / 2]) {
+        if (!wrong++) first_x = x, first_y = y;
+      }
+  EXPECT_EQ(wrong, 0) << VariantName(name, "@200") << ": " << wrong
+                      << " pixels are not their 100 % pixel's colour, the first at " << first_x << "," << first_y;
+  std::set<uint32_t> colours(one.image.pixels.begin(), one.image.pixels.end());
+  int mixed = 0;
+  for (uint32_t c : half_again.image.pixels) mixed += colours.count(c) == 0;
+  EXPECT_EQ(mixed, 0) << VariantName(name, "@150") << ": " << mixed << " pixels have a colour the 100 % picture lacks";
+}
+
 class SkinPackageTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(TheSkinPackage().opened) << "cannot open " << QV_SKIN_ZIP_PATH; }
@@ -375,19 +478,23 @@ class SkinPackageTest : public ::testing::Test {
   Layout Load(const char* name) { return LoadLayout(PackageFiles(zip()), name); }
 };
 
-TEST_F(SkinPackageTest, HoldsExactlyTheListedEntriesFlatAndDeflatedButTheMenu) {
+TEST_F(SkinPackageTest, HoldsExactlyTheListedEntriesAndTheirScalesFlatAndDeflatedButTheMenu) {
   std::set<std::string> expected, actual;
-  for (const auto& e : kEntries) expected.insert(CZipArchive::FoldName(e.name));
+  for (const auto& e : kEntries) {
+    expected.insert(CZipArchive::FoldName(e.name));
+    if (e.kind == Kind::kMarkup) continue;
+    for (const Scale& sc : kScales) expected.insert(CZipArchive::FoldName(VariantName(e.name, sc.suffix)));
+  }
   ASSERT_EQ(std::size(kEntries), 37u);
-  ASSERT_EQ(expected.size(), 37u) << "duplicate names in the table";
+  ASSERT_EQ(expected.size(), 37u + 29u * std::size(kScales)) << "duplicate names in the table";
   for (size_t i = 0; i < zip().GetEntryCount(); ++i) {
     const auto& e = zip().GetEntry(i);
     actual.insert(e.folded_name);
     EXPECT_EQ(e.folded_name.find('/'), std::string::npos) << e.folded_name << " is in a folder";
-    uint16_t want = e.folded_name == "MENU_BK.PNG" ? 0 : 8;
-    EXPECT_EQ(e.method, want) << e.folded_name;
+    bool menu = e.folded_name.compare(0, 7, "MENU_BK") == 0;
+    EXPECT_EQ(e.method, menu ? 0 : 8) << e.folded_name;
   }
-  EXPECT_EQ(zip().GetEntryCount(), 37u);
+  EXPECT_EQ(zip().GetEntryCount(), expected.size());
   EXPECT_EQ(actual, expected);
 }
 
@@ -499,6 +606,18 @@ TEST_F(SkinPackageTest, SharedPlacesAgree) {
   EXPECT_EQ(count, 4);
 }
 
+TEST_F(SkinPackageTest, ScaleVariantsFollowTheRoundingRuleAndStayCrisp) {
+  // The package's names come folded to upper case; its lookups fold too.
+  std::set<std::string> pictures;
+  for (size_t i = 0; i < zip().GetEntryCount(); ++i) {
+    const std::string& name = zip().GetEntry(i).folded_name;
+    if (name.size() < 4 || name.compare(name.size() - 4, 4, ".XML") != 0) pictures.insert(name);
+  }
+  SkinFiles files = PackageFiles(zip());
+  CheckScaleVariants("package", files, pictures);
+  for (const char* name : kPixelArt) ExpectCrisp(files, name);
+}
+
 // ------------------------------------------------------------------ installer wizard skins
 
 TEST(InstallerWizardSkins, HaveTheControlsTheWizardWindowsRequireAndTheirPictures) {
@@ -526,6 +645,14 @@ TEST(InstallerWizardSkins, HaveTheControlsTheWizardWindowsRequireAndTheirPicture
     ExpectControls(l, w.required);
     ImageChecker checker(files);
     CheckLayoutImages(checker, l);
+
+    std::string folder = std::string(QV_SOURCE_DIR) + "/packaging/" + w.folder;
+    std::set<std::string> pictures;
+    for (const auto& f : std::filesystem::directory_iterator(folder))
+      if (f.path().extension() != ".xml") pictures.insert(f.path().filename().string());
+    CheckScaleVariants(w.folder, files, pictures);
+    for (const char* name : kPixelArt)
+      if (pictures.count(name)) ExpectCrisp(files, name);
   }
 }
 
