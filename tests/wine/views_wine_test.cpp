@@ -533,6 +533,20 @@ TEST_P(ViewAtDisplayScale, IsLaidOutDrawnAndMeasuredForIt) {
     EXPECT_TRUE(Near(now.At(r, y), golden.At(r96, y96)) && Near(now.At(r - 1, y), golden.At(r96, y96)) &&
                 Near(now.At(r - 2, y), golden.At(r96 - 1, y96)))
         << std::hex << "right edge: " << now.At(r - 2, y) << " " << now.At(r - 1, y) << " " << now.At(r, y);
+    // The one-pixel separator under the first result row, a picture stretched along the row.
+    if (std::string(view.name) == "main_results") {
+      const uint32_t line = golden.At(300, 127), back = golden.At(300, 126);
+      int run = 0, at = -1;
+      for (int yy = 246; yy < 264; ++yy) {
+        if (Near(now.At(600, yy), line)) {
+          if (run++ == 0) at = yy;
+        } else if (!Near(now.At(600, yy), back)) {
+          ADD_FAILURE() << std::hex << "a blend between separator and row at y " << std::dec << yy << ": "
+                        << std::hex << now.At(600, yy);
+        }
+      }
+      EXPECT_EQ(run, 2) << "separator rows from y " << at;
+    }
   }
 
   // A DPI change lays the window out again: it takes the suggested rectangle, and its
