@@ -283,11 +283,11 @@ class Stage {
   // The finish page follows its message on the wizard's next timer tick.
   void WizardFinishPage() {
     WizardMessage("WM_UNINSTALL_SHOW_FINISH_PAGE");
-    ASSERT_TRUE(plughost::PumpUntil([&] {
-      MSG msg;
-      return ::PeekMessageW(&msg, wizard_, WM_TIMER, WM_TIMER, PM_NOREMOVE) && msg.wParam == 12;
-    }, 5000));
-    plughost::Pump(30);
+    CSkinManager* pm = ManagerOf(wizard_);
+    ASSERT_NE(pm, nullptr);
+    auto* tab = static_cast<CTabLayoutUI*>(pm->FindControl(L"wizardTab"));
+    ASSERT_NE(tab, nullptr);
+    ASSERT_TRUE(plughost::PumpUntil([&] { return tab->GetCurSel() == 2; }, 5000));
   }
 
   HWND Shown() const { return shown_; }
