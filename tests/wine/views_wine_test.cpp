@@ -115,10 +115,9 @@ std::wstring DrawnText(const std::wstring& text) {
   return out;
 }
 
-// The size `text` needs in the label's font made for `dpi`, laid out as the label does, in a
+// The size `text` needs in font `index` of the window made for `dpi`, laid out with `style`, in a
 // box `width` wide.
-SIZE TextNeeds(CSkinManager& pm, CLabelUI* label, const std::wstring& text, int dpi, int width) {
-  const int index = label->GetFont();
+SIZE TextNeeds(CSkinManager& pm, int index, UINT style, const std::wstring& text, int dpi, int width) {
   HFONT font = nullptr;
   bool own = false;
   if (index >= 0 && index < pm.GetFontCount()) {
@@ -142,7 +141,7 @@ SIZE TextNeeds(CSkinManager& pm, CLabelUI* label, const std::wstring& text, int 
   }
   HDC dc = ::CreateCompatibleDC(nullptr);
   HGDIOBJ old = ::SelectObject(dc, font);
-  const bool wraps = (label->GetTextStyle() & DT_WORDBREAK) != 0;
+  const bool wraps = (style & DT_WORDBREAK) != 0;
   RECT need{0, 0, wraps ? width : 0, 0};
   ::DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &need,
               DT_CALCRECT | DT_NOPREFIX | (wraps ? DT_WORDBREAK : DT_SINGLELINE));
@@ -155,22 +154,39 @@ SIZE TextNeeds(CSkinManager& pm, CLabelUI* label, const std::wstring& text, int 
   return SIZE{need.right - need.left, wraps ? need.bottom - need.top : tm.tmAscent + tm.tmDescent - tm.tmInternalLeading};
 }
 
-// Every visible label whose text, drawn in its font made for `dpi`, does not fit its box. Under
+// Every visible label or menu row whose text, drawn in its font made for `dpi`, does not fit
+// its box. Under
 // Wine the skins' face is replaced by a slightly wider one, so a text that already overflows at
 // 96 DPI may overflow by as much, scaled, and no more.
 void CollectClippedTexts(CSkinManager& pm, CControlUI* control, int dpi, std::vector<std::string>* clipped) {
   if (control == nullptr || !control->IsVisible()) return;
   const std::wstring cls = control->GetClass();
-  if (IsTextControl(cls) && !control->GetText().empty()) {
+  // A label draws its text in its own font, style and padding; a menu row in its menu's.
+  int font = -1;
+  UINT style = 0;
+  RECT pad{};
+  bool drawsText = false;
+  if (IsTextControl(cls)) {
     auto* label = static_cast<CLabelUI*>(control);
+    font = label->GetFont();
+    style = label->GetTextStyle();
+    pad = label->GetTextPadding();
+    drawsText = true;
+  } else if (cls == L"MenuElementUI" && static_cast<CMenuElementUI*>(control)->GetOwner() != nullptr) {
+    const ListItemStyle& item = static_cast<CMenuElementUI*>(control)->GetOwner()->GetItemStyle();
+    font = item.font;
+    style = item.textStyle;
+    pad = item.textPadding;
+    drawsText = true;
+  }
+  if (drawsText && !control->GetText().empty()) {
     const RECT& pos = control->GetPos();
-    const RECT& pad = label->GetTextPadding();
     const int boxW = pos.right - pos.left - ScaledBy(pad.left, dpi) - ScaledBy(pad.right, dpi);
     const int boxH = pos.bottom - pos.top - ScaledBy(pad.top, dpi) - ScaledBy(pad.bottom, dpi);
     const std::wstring text = DrawnText(control->GetText());
-    const SIZE need = TextNeeds(pm, label, text, dpi, boxW);
+    const SIZE need = TextNeeds(pm, font, style, text, dpi, boxW);
     const int boxW96 = RoundHalfUp(boxW * 96.0 / dpi), boxH96 = RoundHalfUp(boxH * 96.0 / dpi);
-    const SIZE need96 = TextNeeds(pm, label, text, 96, boxW96);
+    const SIZE need96 = TextNeeds(pm, font, style, text, 96, boxW96);
     const double scale = dpi / 96.0;
     const int spareW = std::max(0L, need96.cx - boxW96), spareH = std::max(0L, need96.cy - boxH96);
     if (need.cx > boxW + RoundHalfUp(spareW * scale) + (spareW ? 1 : 0) ||
