@@ -256,8 +256,11 @@ class Stage {
     ctx.problemsFound = !ctx.problems.empty();
     Main().OnCheckDone();
   }
-  // Carries out what the runs asked of the window so far.
-  void Settle() { uitest::Pump(50); }
+  // Handles what the runs asked of the window until its headline reads `text`.
+  void AwaitHeadline(const wchar_t* text) {
+    ASSERT_TRUE(uitest::PumpUntil([&] { return C(L"checkResult") && C(L"checkResult")->GetText() == text; }, 5000))
+        << uitest::Utf8(text);
+  }
 
   // --- windows above it ---
   void Dialog(int page) {
@@ -399,7 +402,7 @@ const std::vector<View>& Views() {
          s.Main().Context().problems = TwoProblems();
          s.Main().Context().problemsFound = true;
          s.Main().ShowCheckCancelled();
-         s.Settle();
+         s.AwaitHeadline(kCheckCancelledText);
        }},
       {"main_repairing", Repairing},
       {"main_cancelling_repair",
@@ -411,7 +414,7 @@ const std::vector<View>& Views() {
        [](Stage& s) {
          Repairing(s);
          s.Main().ShowRepairCancelled();
-         s.Settle();
+         s.AwaitHeadline(kRepairCancelledText);
        }},
       {"main_repair_done",
        [](Stage& s) {
