@@ -34,6 +34,14 @@ if ! qv_can_run_i386 && [ -x /usr/lib/wine/wine64 ]; then
   export WINELOADER=/usr/lib/wine/wine64
 fi
 
+# A prefix Wine finished making: its registry, and where 32-bit programs can run, its 32-bit
+# system folder.
+qv_wine_prefix_whole() {  # dir
+  [ -f "$1/system.reg" ] && [ -f "$1/drive_c/windows/system32/kernel32.dll" ] || return 1
+  if qv_can_run_i386; then [ -f "$1/drive_c/windows/syswow64/kernel32.dll" ] || return 1; fi
+  return 0
+}
+
 qv_wine_prefix() {
   local dir=$1
   mkdir -p "$(dirname "$dir")"
@@ -42,18 +50,21 @@ qv_wine_prefix() {
     flock 9
     # A prefix made without 32-bit Wine cannot run 32-bit programs, and then not even 64-bit
     # ones ("could not load kernel32.dll"): it is made again where 32-bit programs can run.
-    local wow64_missing=0
-    if qv_can_run_i386 && [ ! -f "$dir/drive_c/windows/syswow64/kernel32.dll" ]; then wow64_missing=1; fi
-    if [ ! -f "$dir/system.reg" ] || [ $wow64_missing = 1 ]; then
+    if ! qv_wine_prefix_whole "$dir"; then
       # Now and then (seen under heavy load) a new prefix never settles: one of Wine's own
-      # start-up processes stays and "wineserver -w" waits for ever. Such a prefix is ended and
-      # made again, so a test run fails only when Wine cannot make a prefix at all.
+      # start-up processes stays and "wineserver -w" waits for ever; or it settles with its
+      # 32-bit half missing (an empty syswow64). Such a prefix is ended and made again, so a
+      # test run fails only when Wine cannot make a whole prefix at all.
       local attempt
       for attempt in 1 2 3; do
         rm -rf "$dir"
         wineboot -i >/dev/null 2>&1 || true
-        timeout 180 wineserver -w && break
-        echo "wine.sh: the new prefix $dir did not settle within 180 s (attempt $attempt); it is made again" >&2
+        if timeout 180 wineserver -w; then
+          qv_wine_prefix_whole "$dir" && break
+          echo "wine.sh: the new prefix $dir is incomplete (attempt $attempt); it is made again" >&2
+        else
+          echo "wine.sh: the new prefix $dir did not settle within 180 s (attempt $attempt); it is made again" >&2
+        fi
         wineserver -k >/dev/null 2>&1 || true
         timeout 30 wineserver -w || true
       done

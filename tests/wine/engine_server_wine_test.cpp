@@ -525,7 +525,16 @@ TEST_F(ServerTest, ASecondLaunchBringsTheFirstWindowToTheFront) {
     EXPECT_EQ(ReportActions(), c.reports) << WideToAnsi(c.words);
   }
   EXPECT_FALSE(IsIconic(window)) << "restored";
-  EXPECT_EQ(GetForegroundWindow(), window) << "in front";
+  // Activating another thread's window is passed to that thread as a message, so the switch
+  // may land a moment after the second launch has ended.
+  HWND front = nullptr;
+  for (int i = 0; i < 50 && (front = GetForegroundWindow()) != window; ++i) Sleep(100);
+  wchar_t frontClass[64] = {};
+  DWORD frontProcess = 0;
+  GetClassNameW(front, frontClass, 64);
+  GetWindowThreadProcessId(front, &frontProcess);
+  EXPECT_EQ(front, window) << "in front; the front window is of class " << WideToAnsi(frontClass)
+                           << " in process " << frontProcess << ", the first launch is " << first.dwProcessId;
   EXPECT_EQ(MainWindowCount(), 1);
 
   PostMessageW(window, WM_CLOSE, 0, 0);
