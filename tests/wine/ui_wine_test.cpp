@@ -10,6 +10,9 @@
 using namespace DuiLib;
 using uitest::TestWnd;
 
+// For EXPECT_EQ on rectangles (found by argument-dependent lookup in RECT's namespace).
+static bool operator==(const RECT& a, const RECT& b) { return ::EqualRect(&a, &b) != FALSE; }
+
 namespace {
 
 const char kSkin[] = R"(<?xml version="1.0" encoding="utf-8"?>
@@ -68,6 +71,8 @@ class UiEnvironment : public ::testing::Environment {
     for (const wchar_t* art : {L"shadow.png", L"close.png", L"checkbox.png", L"repair.gif"}) {
       ::CopyFileW((std::wstring(QV_SKIN_RES) + L"\\" + art).c_str(), (dir + art).c_str(), FALSE);
     }
+    // A 150 % variant of close.png: a stand-in whose size (52x13) tells which file was read.
+    ::CopyFileW((std::wstring(QV_SKIN_RES) + L"\\checkbox.png").c_str(), (dir + L"close@150.png").c_str(), FALSE);
     uitest::WriteFileText(dir + L"test.xml", kSkin);
     CSkinManager::SetSkinRootPath(dir);
   }
@@ -411,6 +416,63 @@ TEST_F(UiWindow, ShadowFollowsTheWindow) {
   ::ShowWindow(hwnd(), SW_RESTORE);
   uitest::Pump(30);
   EXPECT_TRUE(::IsWindowVisible(shadow));
+}
+
+int FontHeight(HFONT font) {
+  LOGFONTW lf{};
+  ::GetObjectW(font, sizeof(lf), &lf);
+  return lf.lfHeight;
+}
+
+// The window's scale changes as Windows announces it: fonts, pictures and every length follow,
+// the suggested rectangle is taken, and going back to 96 DPI gives the 96-DPI window again.
+TEST_F(UiWindow, DpiChangeScalesLengthsFontsAndPictures) {
+  CSkinManager& pm = wnd_->Manager();
+  ASSERT_EQ(pm.GetDpi(), 96);
+  RECT before;
+  ::GetWindowRect(hwnd(), &before);
+  const RECT close96 = wnd_->Find(L"closebtn")->GetPos();
+  EXPECT_EQ(pm.GetImage(L"close.png")->width(), 128);
+
+  RECT suggested{before.left, before.top, before.left + 450, before.top + 330};
+  ::SendMessageW(hwnd(), 0x02E0 /* WM_DPICHANGED */, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
+  EXPECT_EQ(pm.GetDpi(), 144);
+  RECT client;
+  ::GetClientRect(hwnd(), &client);
+  EXPECT_EQ(client.right, 450);
+  EXPECT_EQ(client.bottom, 330);
+  // pos -40,8,-8,32 at 150 %: 12 px from the right edge, 48 x 36.
+  EXPECT_EQ(wnd_->Find(L"closebtn")->GetPos(), (RECT{390, 12, 438, 48}));
+  EXPECT_EQ(wnd_->Find(L"title")->GetPos(), (RECT{15, 15, 165, 45}));
+  EXPECT_EQ(wnd_->Find(L"titlebar")->GetPos().bottom, 60);
+  EXPECT_EQ(pm.GetCaptionRect().bottom, 60);
+  EXPECT_EQ(FontHeight(pm.GetFont(0)), -18);
+  EXPECT_EQ(FontHeight(pm.GetFont(-1)), -24);
+  EXPECT_EQ(pm.GetFontInfo(0).size, 12) << "the table keeps the markup's sizes";
+  // The variant beside the picture is taken; a picture without one is resampled to 150 %.
+  EXPECT_EQ(pm.GetImage(L"close.png")->width(), 52);
+  EXPECT_EQ(pm.GetImage(L"checkbox.png")->width(), 78);
+  EXPECT_EQ(pm.GetImage(L"checkbox.png")->height(), 20);
+  // A GIF's autosize stays a 96-DPI length; its frames are drawn at the window's scale.
+  auto* gif = wnd_->Find<CGifAnimUI>(L"gif");
+  wnd_->Find<CTabLayoutUI>(L"tabs")->SelectItem(1);
+  ::UpdateWindow(hwnd());
+  ASSERT_TRUE(gif->IsLoaded());
+  EXPECT_EQ(gif->GetFixedWidth(), 16);
+  EXPECT_EQ(gif->GetPos().right - gif->GetPos().left, 24);
+  // The shadow is drawn with 150 % corners around the new rectangle.
+  uitest::Pump(30);
+  RECT window, around;
+  ::GetWindowRect(hwnd(), &window);
+  ::GetWindowRect(uitest::FindOwnWindow(CShadowUI::kClassName), &around);
+  EXPECT_EQ(around.left, window.left - 15);
+  EXPECT_EQ(around.right, window.right + 15);
+
+  ::SendMessageW(hwnd(), 0x02E0, MAKEWPARAM(96, 96), reinterpret_cast<LPARAM>(&before));
+  EXPECT_EQ(wnd_->Find(L"closebtn")->GetPos(), close96);
+  EXPECT_EQ(FontHeight(pm.GetFont(0)), -12);
+  EXPECT_EQ(pm.GetImage(L"close.png")->width(), 128);
+  EXPECT_EQ(gif->GetPos().right - gif->GetPos().left, 16);
 }
 
 }  // namespace

@@ -158,7 +158,7 @@ void CControlUI::SetFixedXY(int x, int y) {
   NeedParentUpdate();
 }
 
-SIZE CControlUI::EstimateSize(SIZE) { return SIZE{fixedWidth_, fixedHeight_}; }
+SIZE CControlUI::EstimateSize(SIZE) { return SIZE{Scaled(fixedWidth_), Scaled(fixedHeight_)}; }
 
 void CControlUI::SetManager(CSkinManager* manager, CControlUI* parent, bool init) {
   manager_ = manager;

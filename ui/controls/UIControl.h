@@ -67,7 +67,8 @@ class CControlUI {
   int GetMaxHeight() const { return maxHeight_; }
   const RECT& GetPadding() const { return padding_; }
   bool IsFloat() const { return float_; }
-  // The size a parent's layout should give this control; fixed size by default.
+  // The size a parent's layout should give this control, in pixels; the scaled fixed size by
+  // default.
   virtual SIZE EstimateSize(SIZE available);
 
   // Tree.
