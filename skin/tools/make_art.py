@@ -7,9 +7,11 @@ runs this script:
     /usr/bin/python3 skin/tools/make_art.py
 
 Everything is drawn from code with Pillow (Debian's python3-pil); ImageMagick's convert
-assembles the animated GIFs; pngquant and gifsicle make the 150 % and 200 % pictures small. The look can be changed in one place. The look: a dark, quiet utility window; text colours #CCCCCC/#999999/#666666 come
-from the layouts. Shapes with curves are drawn at SS times the size and reduced, which gives
-smooth edges; straight 1-px lines are drawn at their final size so they stay crisp.
+assembles the animated GIFs; pngquant and gifsicle make the 150 % and 200 % pictures small.
+The look can be changed in one place. The look: a dark, quiet utility window; text colours
+#CCCCCC/#999999/#666666 come from the layouts. Shapes with curves are drawn at SS times the
+size and reduced, which gives smooth edges; straight 1-px lines are drawn at their final size
+so they stay crisp.
 
 Pictures the package table lists without alpha are written as RGB: their rounded corners are
 blended into the window colour they sit on (BG), which is the same for the main window body,
@@ -24,9 +26,11 @@ round_half_up(k * cell width * s), which makes the cells of a strip whose 100 % 
 odd alternate by one pixel at 150 % (the check box: 20, 19, 20, 19). A line 1 px wide at
 100 % is round_half_up(s) px wide, 2 px at 150 % as at 200 %, in clean colour, so a frame
 or seam is never a blend of two colours; a line that closes a band (a seam, a frame) is laid
-against that band's scaled edge. Curves, rims and glyph strokes are scaled as real numbers and
-smoothed by the supersampling, as at 100 %. The 100 % pictures come out byte for byte as they
-always did: at scale 1 every computation below is the one it was before the scales existed.
+against that band's scaled edge. The title buttons' 1-px glyphs become squares of R(s) px
+(a diagonal steps by a whole square). Curves, rims, ticks and the icons' strokes are scaled as
+real numbers and smoothed by the supersampling, as at 100 %. The 100 % pictures come out byte
+for byte as they always did: at scale 1 every computation below is the one it was before the
+scales existed.
 """
 import io
 import math
@@ -68,6 +72,7 @@ def R(v):
 def cells(n, w):
     """The left and right edges of the n cells of a strip whose 100 % cells are w wide."""
     return [(R(i * w), R((i + 1) * w)) for i in range(n)]
+
 
 # Palette
 BG = (32, 35, 40)          # window body, header, dialog body

@@ -2,8 +2,8 @@
 # Checks the release executable as Windows will load it: a 32-bit GUI program for x86, with an
 # embedded manifest that asks for administrator rights, common controls 6 and per-monitor v2 DPI
 # awareness and declares no supported operating systems (that would change the version the Flash
-# Player rules see), a version resource, the skin package and the icon; its size; the oldest
-# Windows it asks for and imports.
+# Player rules see), a
+# version resource, the skin package and the icon; the oldest Windows it asks for and imports.
 set -u
 exe=$1 version=$2
 fails=0

@@ -2,6 +2,16 @@
 // decoded, drawn into an off-screen 32-bit DIB, and pixels are compared at chosen points.
 #include <windows.h>
 
+#include <objidl.h>
+#include <shlwapi.h>
+// GDI+ wants min/max in scope; the project builds with NOMINMAX.
+#include <algorithm>
+namespace Gdiplus {
+using std::max;
+using std::min;
+}  // namespace Gdiplus
+#include <gdiplus.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -438,6 +448,70 @@ TEST(UiSkinPackage, TheProgramPackageLoadsWholeFromItsResource) {
   EXPECT_FALSE(doc.LoadFromFile(L"MainWnd.xml"));
   EXPECT_EQ(doc.GetLastErrorText(), L"Error opening zip file");
   CloseSkinPackage();
+}
+
+// The larger animations are stored with each frame holding only what changed since the one
+// before; the GIF control takes every frame from GDI+ as it composes them, so each must come
+// out whole: the spinner's ring covers the same pixels in every frame, at every scale.
+TEST(UiSkinPackage, EveryAnimationFrameComesOutWholeAtEveryScale) {
+  Gdiplus::GdiplusStartupInput input;
+  ULONG_PTR token = 0;
+  ASSERT_EQ(Gdiplus::GdiplusStartup(&token, &input, nullptr), Gdiplus::Ok);
+  CloseSkinPackage();
+  SetSkinInstance(::GetModuleHandleW(nullptr));
+  ASSERT_TRUE(OpenSkinPackageResource(130));
+  struct Gif { const wchar_t* name; UINT frames; int size; };
+  const Gif gifs[] = {{L"repair.gif", 12, 16},         {L"repair@150.gif", 12, 24},
+                      {L"repair@200.gif", 12, 32},     {L"repaircancel.gif", 16, 60},
+                      {L"repaircancel@150.gif", 16, 90}, {L"repaircancel@200.gif", 16, 120}};
+  for (const Gif& g : gifs) {
+    const std::string name(g.name, g.name + wcslen(g.name));
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(ReadSkinImageFile(g.name, bytes)) << name;
+    IStream* stream = ::SHCreateMemStream(bytes.data(), static_cast<UINT>(bytes.size()));
+    ASSERT_NE(stream, nullptr);
+    {
+      Gdiplus::Bitmap gif(stream);
+      ASSERT_EQ(gif.GetLastStatus(), Gdiplus::Ok) << name;
+      GUID dimension = Gdiplus::FrameDimensionTime;
+      ASSERT_EQ(gif.GetFrameCount(&dimension), g.frames) << name;
+      ASSERT_EQ(int(gif.GetWidth()), g.size) << name;
+      std::vector<bool> first_mask;
+      std::vector<uint32_t> first_pixels;
+      bool moves = false;
+      for (UINT i = 0; i < g.frames; ++i) {
+        ASSERT_EQ(gif.SelectActiveFrame(&dimension, i), Gdiplus::Ok) << name << " frame " << i;
+        Gdiplus::Rect all(0, 0, g.size, g.size);
+        Gdiplus::BitmapData data{};
+        ASSERT_EQ(gif.LockBits(&all, Gdiplus::ImageLockModeRead, PixelFormat32bppPARGB, &data), Gdiplus::Ok);
+        std::vector<bool> mask;
+        std::vector<uint32_t> pixels;
+        for (int y = 0; y < g.size; ++y) {
+          const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(data.Scan0) +
+                                                               static_cast<ptrdiff_t>(y) * data.Stride);
+          for (int x = 0; x < g.size; ++x) {
+            mask.push_back((row[x] >> 24) == 0xFF);
+            pixels.push_back(row[x]);
+          }
+        }
+        gif.UnlockBits(&data);
+        if (i == 0) {
+          first_mask = mask;
+          first_pixels = pixels;
+          EXPECT_GT(std::count(mask.begin(), mask.end(), true), g.size) << name << ": frame 0 is nearly empty";
+          continue;
+        }
+        int differ = 0;
+        for (size_t p = 0; p < mask.size(); ++p) differ += mask[p] != first_mask[p];
+        EXPECT_EQ(differ, 0) << name << " frame " << i << ": " << differ << " pixels are covered differently";
+        moves |= pixels != first_pixels;
+      }
+      EXPECT_TRUE(moves) << name << " does not move";
+    }
+    stream->Release();
+  }
+  CloseSkinPackage();
+  Gdiplus::GdiplusShutdown(token);
 }
 
 }  // namespace
