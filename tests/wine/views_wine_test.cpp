@@ -116,7 +116,10 @@ std::wstring DrawnText(const std::wstring& text) {
 }
 
 // The size `text` needs in font `index` of the window made for `dpi`, laid out with `style`, in a
-// box `width` wide.
+// box `width` wide. A single line needs the width its ink covers: its advance less the blank
+// the first glyph's cell has before its ink and the last one's after it, on the sides the
+// alignment lets run over (an 18-pixel CJK glyph has a few pixels of it; a label box that cuts
+// only those cuts nothing).
 SIZE TextNeeds(CSkinManager& pm, int index, UINT style, const std::wstring& text, int dpi, int width) {
   HFONT font = nullptr;
   bool own = false;
@@ -128,6 +131,7 @@ SIZE TextNeeds(CSkinManager& pm, int index, UINT style, const std::wstring& text
     lf.lfUnderline = f.underline;
     lf.lfItalic = f.italic;
     lf.lfCharSet = DEFAULT_CHARSET;
+    lf.lfQuality = CLEARTYPE_QUALITY;  // as the framework makes the skin's fonts
     f.face.copy(lf.lfFaceName, LF_FACESIZE - 1);
     font = ::CreateFontIndirectW(&lf);
     own = true;
@@ -147,17 +151,53 @@ SIZE TextNeeds(CSkinManager& pm, int index, UINT style, const std::wstring& text
               DT_CALCRECT | DT_NOPREFIX | (wraps ? DT_WORDBREAK : DT_SINGLELINE));
   TEXTMETRICW tm{};
   ::GetTextMetricsW(dc, &tm);
+  LONG inkWidth = need.right - need.left;
+  if (!wraps && inkWidth > 0) {
+    // Drawn white on black from x = 0, the columns that hold ink.
+    const int w = inkWidth + 8, h = tm.tmHeight + 2;
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = w;
+    info.bmiHeader.biHeight = -h;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HBITMAP bitmap = ::CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ oldBitmap = ::SelectObject(dc, bitmap);
+    ::SetBkMode(dc, TRANSPARENT);
+    ::SetTextColor(dc, RGB(255, 255, 255));
+    RECT all{0, 0, w, h};
+    ::DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &all, DT_NOPREFIX | DT_SINGLELINE);
+    ::GdiFlush();
+    int first = w, last = -1;
+    const auto* px = static_cast<const uint32_t*>(bits);
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) {
+        if (px[y * w + x] & 0xFFFFFF) {
+          first = std::min(first, x);
+          last = std::max(last, x);
+        }
+      }
+    }
+    ::SelectObject(dc, oldBitmap);
+    ::DeleteObject(bitmap);
+    if (last >= 0) {
+      const bool right = (style & DT_RIGHT) != 0, centre = (style & DT_CENTER) != 0;
+      // Left-aligned text can only run over on the right, right-aligned on the left.
+      const LONG before = right || centre ? first : 0, after = right ? 0 : inkWidth - (last + 1);
+      inkWidth -= std::max(0L, before) + std::max(0L, after);
+    }
+  }
   ::SelectObject(dc, old);
   ::DeleteDC(dc);
   if (own) ::DeleteObject(font);
   // A single line needs its glyphs' height (ascent and descent), not the font's leading.
-  return SIZE{need.right - need.left, wraps ? need.bottom - need.top : tm.tmAscent + tm.tmDescent - tm.tmInternalLeading};
+  return SIZE{inkWidth, wraps ? need.bottom - need.top : tm.tmAscent + tm.tmDescent - tm.tmInternalLeading};
 }
 
 // Every visible label or menu row whose text, drawn in its font made for `dpi`, does not fit
-// its box. Under
-// Wine the skins' face is replaced by a slightly wider one, so a text that already overflows at
-// 96 DPI may overflow by as much, scaled, and no more.
+// its box. Under Wine the skins' face is replaced by a slightly wider one, so a text that already
+// overflows at 96 DPI may overflow by as much, scaled, and no more.
 void CollectClippedTexts(CSkinManager& pm, CControlUI* control, int dpi, std::vector<std::string>* clipped) {
   if (control == nullptr || !control->IsVisible()) return;
   const std::wstring cls = control->GetClass();
