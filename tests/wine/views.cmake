@@ -22,12 +22,8 @@ if(WIN32 AND QV_TEST_BUILD AND TARGET qv_windows AND TARGET qv_skin_package AND 
 endif()
 
 # The same views at 96, 120, 144 and 192 DPI (tests/wine/views_scale_test.sh), in a prefix of
-# their own. Switched on with -DQV_SCALE_TESTS=ON; until then CTest lists it as disabled.
-option(QV_SCALE_TESTS "Run views_scale_test (every view at each display scale)" OFF)
+# their own.
 if(TARGET views_wine_test)
   add_test(NAME views_scale_test COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/views_scale_test.sh ${CMAKE_BINARY_DIR})
   set_tests_properties(views_scale_test PROPERTIES TIMEOUT 600 RESOURCE_LOCK "vendor_server;qv_screen")
-  if(NOT QV_SCALE_TESTS)
-    set_tests_properties(views_scale_test PROPERTIES DISABLED TRUE)
-  endif()
 endif()
