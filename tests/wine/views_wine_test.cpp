@@ -630,7 +630,9 @@ TEST_P(ViewAtDisplayScale, IsLaidOutDrawnAndMeasuredForIt) {
 
   // At 200 % the art's one-pixel frame is two pixels of its colour, then the inside's colour:
   // no blend of the two, as a stretched 100 % picture would give.
-  if (dpi == 192 && now.width == golden.width * 2 && now.height == golden.height * 2) {
+  const bool doubled = now.width == golden.width * 2 && now.height == golden.height * 2;
+  if (dpi == 192 && !doubled) ADD_FAILURE() << "at 200 % the window is not exactly twice its 96-DPI size";
+  if (dpi == 192 && doubled) {
     const int y96 = golden.height / 2, y = y96 * 2;
     const uint32_t frame = golden.At(0, y96), inside = golden.At(1, y96);
     EXPECT_TRUE(Near(now.At(0, y), frame) && Near(now.At(1, y), frame) && Near(now.At(2, y), inside))
