@@ -687,14 +687,15 @@ TEST_P(ViewAtDisplayScale, IsLaidOutDrawnAndMeasuredForIt) {
   EXPECT_EQ(after.bottom - after.top, suggested.bottom - suggested.top) << "height after WM_DPICHANGED to " << next;
   const auto moved = NamedPlaces(*pm);
   ASSERT_EQ(before.size(), moved.size());
-  // Sizes, not places: a control's place adds up the rounding of everything before it.
+  // Sizes, not places: a control's place adds up the rounding of everything before it. A label
+  // as wide as its text grows with its glyphs, which round per font size: 2 % more slack.
   const double ratio = static_cast<double>(next) / dpi;
   std::string stayed;
   for (size_t i = 0; i < before.size(); ++i) {
     const RECT& a = before[i].second;
     const RECT& b = moved[i].second;
     const int wantW = RoundHalfUp((a.right - a.left) * ratio), wantH = RoundHalfUp((a.bottom - a.top) * ratio);
-    if (std::abs((b.right - b.left) - wantW) > 2 || std::abs((b.bottom - b.top) - wantH) > 2) {
+    if (std::abs((b.right - b.left) - wantW) > 2 + wantW / 50 || std::abs((b.bottom - b.top) - wantH) > 2 + wantH / 50) {
       char line[64];
       snprintf(line, sizeof(line), " %ldx%ld (was %ldx%ld)", b.right - b.left, b.bottom - b.top, a.right - a.left,
                a.bottom - a.top);
