@@ -654,13 +654,16 @@ def draw_all():
     save(dialog_button(False), "newcancel.png")
     save(newclose_png(), "newclose.png")
     save(menu_bk_png(), "menu_bk.png")
-    # wizard pictures
-    save(status_icon(R(64), True), "Complete_Pic.png", (RES,) + w_unin)
-    save(progress_track(466), "backprogress.png", both)
-    save(progress_fill(466), "progress.png", both)
-    save(big_button(160, 44, True, r=5), "install_btn.png", both)
-    save(big_button(120, 40, False), "cancel_btn.png", (RES,) + w_unin)
-    save(big_button(80, 28, False, r=3), "modify_dir.png", (RES,) + w_inst)
+    # Wizard pictures. The program's package holds them at 100 % for its two layouts in the
+    # wizards' look, which no window of either deliverable loads; their 150 % and 200 %
+    # pictures go only to the wizard skins, which use them, and keep 16 KB out of the program.
+    res = (RES,) if K == 1 else ()
+    save(status_icon(R(64), True), "Complete_Pic.png", res + w_unin)
+    save(progress_track(466), "backprogress.png", res + w_all)
+    save(progress_fill(466), "progress.png", res + w_all)
+    save(big_button(160, 44, True, r=5), "install_btn.png", res + w_all)
+    save(big_button(120, 40, False), "cancel_btn.png", res + w_unin)
+    save(big_button(80, 28, False, r=3), "modify_dir.png", res + w_inst)
 
 
 def main():
