@@ -5,7 +5,7 @@ if(WIN32 AND QV_TEST_BUILD AND TARGET qv_windows AND TARGET qv_skin_package AND 
   file(GENERATE OUTPUT ${qv_views_rc}
        CONTENT "107 ICON \"${QV_APP_ICON}\"\n130 ZIPRES \"${QV_SKIN_ZIP}\"\n")
   set_source_files_properties(${qv_views_rc} PROPERTIES OBJECT_DEPENDS "${QV_SKIN_ZIP};${QV_APP_ICON}")
-  qv_add_test(views_wine_test MIN_CASES 20 WIN_ONLY NO_MAIN TIMEOUT 300
+  qv_add_test(views_wine_test MIN_CASES 20 WIN_ONLY NO_MAIN TIMEOUT 300 ARGS --gtest_filter=EveryView/ViewAt96Dpi.*
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/views_wine_test.cpp ${qv_views_rc}
     LIBS qv_windows qv_boot qv_engine qv_net qv_core ole32 gdiplus)
   if(TARGET views_wine_test)
@@ -19,4 +19,11 @@ if(WIN32 AND QV_TEST_BUILD AND TARGET qv_windows AND TARGET qv_skin_package AND 
     # report to the vendor server, like the program.
     set_tests_properties(views_wine_test PROPERTIES RESOURCE_LOCK "vendor_server;qv_screen")
   endif()
+endif()
+
+# The same views at 96, 120, 144 and 192 DPI (tests/wine/views_scale_test.sh), in a prefix of
+# their own.
+if(TARGET views_wine_test)
+  add_test(NAME views_scale_test COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/views_scale_test.sh ${CMAKE_BINARY_DIR})
+  set_tests_properties(views_scale_test PROPERTIES TIMEOUT 600 RESOURCE_LOCK "vendor_server;qv_screen")
 endif()

@@ -6,10 +6,18 @@
 // build/screenshots/views/<dpi>, and on a difference also the golden beside it.
 //
 // QV_GOLDEN_WRITE=1 in the environment writes the golden pictures instead of comparing them.
+//
+// At any display scale (tests/wine/views_scale_test.sh runs this program with the prefix's
+// LogPixels at 96, 120, 144 and 192) every view is also checked against the golden picture's
+// geometry: the window is the 96-DPI size times the scale, each label's text measured in its
+// font at that scale fits its box, at 200 % the art's one-pixel lines stay one clean pixel per
+// 96-DPI pixel and every picture shows the part of its art it shows at 96 DPI, and a
+// WM_DPICHANGED lays the window out again at the new scale.
 #include <gtest/gtest.h>
 
 #include <objbase.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -64,6 +72,186 @@ void StopAnimations(CControlUI* root) {
   }
 }
 
+// --- display scale ---------------------------------------------------------------------------
+
+int DisplayDpi() {
+  HDC screen = ::GetDC(nullptr);
+  const int dpi = ::GetDeviceCaps(screen, LOGPIXELSX);
+  ::ReleaseDC(nullptr, screen);
+  return dpi;
+}
+
+int RoundHalfUp(double v) { return static_cast<int>(v + 0.5); }
+int ScaledBy(int length, int dpi) { return (length * dpi + 48) / 96; }
+
+// The framework keeps its window object in a window property; the wizards' windows belong to
+// the plug-in's own copy of the framework, built from the same headers, so their skin tree
+// reads the same way from here.
+CSkinManager* ManagerOf(HWND window) {
+  auto* object = static_cast<CWindowWnd*>(::GetPropW(window, L"DuiLibWindowObject"));
+  if (object == nullptr) return nullptr;
+  if (std::wstring(object->WindowClassName()) == CMenuWnd::kClassName) {
+    return &static_cast<CMenuWnd*>(object)->GetManager();
+  }
+  return &static_cast<WindowImplBase*>(object)->GetManager();
+}
+
+bool IsTextControl(const std::wstring& cls) {
+  return cls == L"LabelUI" || cls == L"ButtonUI" || cls == L"OptionUI" || cls == L"CheckBoxUI";
+}
+
+// The markup's markers ({u}, {/u}, ...) are not drawn.
+std::wstring DrawnText(const std::wstring& text) {
+  std::wstring out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == L'{') {
+      const size_t end = text.find(L'}', i);
+      if (end != std::wstring::npos && end - i <= 4) {
+        i = end;
+        continue;
+      }
+    }
+    out += text[i];
+  }
+  return out;
+}
+
+// The size `text` needs in font `index` of the window made for `dpi`, laid out with `style`, in a
+// box `width` wide. A single line needs the width its ink covers: its advance less the blank
+// the first glyph's cell has before its ink and the last one's after it, on the sides the
+// alignment lets run over (an 18-pixel CJK glyph has a few pixels of it; a label box that cuts
+// only those cuts nothing).
+SIZE TextNeeds(CSkinManager& pm, int index, UINT style, const std::wstring& text, int dpi, int width) {
+  HFONT font = nullptr;
+  bool own = false;
+  if (index >= 0 && index < pm.GetFontCount()) {
+    const FontEntry& f = pm.GetFontInfo(index);
+    LOGFONTW lf{};
+    lf.lfHeight = -ScaledBy(f.size, dpi);
+    lf.lfWeight = f.bold ? FW_BOLD : FW_NORMAL;
+    lf.lfUnderline = f.underline;
+    lf.lfItalic = f.italic;
+    lf.lfCharSet = DEFAULT_CHARSET;
+    lf.lfQuality = CLEARTYPE_QUALITY;  // as the framework makes the skin's fonts
+    f.face.copy(lf.lfFaceName, LF_FACESIZE - 1);
+    font = ::CreateFontIndirectW(&lf);
+    own = true;
+  } else {
+    // The system's GUI font, which Windows makes for the display's DPI.
+    LOGFONTW lf{};
+    ::GetObjectW(::GetStockObject(DEFAULT_GUI_FONT), sizeof(lf), &lf);
+    lf.lfHeight = lf.lfHeight * dpi / DisplayDpi();
+    font = ::CreateFontIndirectW(&lf);
+    own = true;
+  }
+  HDC dc = ::CreateCompatibleDC(nullptr);
+  HGDIOBJ old = ::SelectObject(dc, font);
+  const bool wraps = (style & DT_WORDBREAK) != 0;
+  RECT need{0, 0, wraps ? width : 0, 0};
+  ::DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &need,
+              DT_CALCRECT | DT_NOPREFIX | (wraps ? DT_WORDBREAK : DT_SINGLELINE));
+  TEXTMETRICW tm{};
+  ::GetTextMetricsW(dc, &tm);
+  LONG inkWidth = need.right - need.left;
+  if (!wraps && inkWidth > 0) {
+    // Drawn white on black from x = 0, the columns that hold ink.
+    const int w = inkWidth + 8, h = tm.tmHeight + 2;
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = w;
+    info.bmiHeader.biHeight = -h;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HBITMAP bitmap = ::CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ oldBitmap = ::SelectObject(dc, bitmap);
+    ::SetBkMode(dc, TRANSPARENT);
+    ::SetTextColor(dc, RGB(255, 255, 255));
+    RECT all{0, 0, w, h};
+    ::DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &all, DT_NOPREFIX | DT_SINGLELINE);
+    ::GdiFlush();
+    int first = w, last = -1;
+    const auto* px = static_cast<const uint32_t*>(bits);
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) {
+        if (px[y * w + x] & 0xFFFFFF) {
+          first = std::min(first, x);
+          last = std::max(last, x);
+        }
+      }
+    }
+    ::SelectObject(dc, oldBitmap);
+    ::DeleteObject(bitmap);
+    if (last >= 0) {
+      const bool right = (style & DT_RIGHT) != 0, centre = (style & DT_CENTER) != 0;
+      // Left-aligned text can only run over on the right, right-aligned on the left.
+      const LONG before = right || centre ? first : 0, after = right ? 0 : inkWidth - (last + 1);
+      inkWidth -= std::max(0L, before) + std::max(0L, after);
+    }
+  }
+  ::SelectObject(dc, old);
+  ::DeleteDC(dc);
+  if (own) ::DeleteObject(font);
+  // A single line needs its glyphs' height (ascent and descent), not the font's leading.
+  return SIZE{inkWidth, wraps ? need.bottom - need.top : tm.tmAscent + tm.tmDescent - tm.tmInternalLeading};
+}
+
+// Every visible label or menu row whose text, drawn in its font made for `dpi`, does not fit
+// its box. Under Wine the skins' face is replaced by a slightly wider one, so a text that already
+// overflows at 96 DPI may overflow by as much, scaled, and no more.
+void CollectClippedTexts(CSkinManager& pm, CControlUI* control, int dpi, std::vector<std::string>* clipped) {
+  if (control == nullptr || !control->IsVisible()) return;
+  const std::wstring cls = control->GetClass();
+  // A label draws its text in its own font, style and padding; a menu row in its menu's.
+  int font = -1;
+  UINT style = 0;
+  RECT pad{};
+  bool drawsText = false;
+  if (IsTextControl(cls)) {
+    auto* label = static_cast<CLabelUI*>(control);
+    font = label->GetFont();
+    style = label->GetTextStyle();
+    pad = label->GetTextPadding();
+    drawsText = true;
+  } else if (cls == L"MenuElementUI" && static_cast<CMenuElementUI*>(control)->GetOwner() != nullptr) {
+    const ListItemStyle& item = static_cast<CMenuElementUI*>(control)->GetOwner()->GetItemStyle();
+    font = item.font;
+    style = item.textStyle;
+    pad = item.textPadding;
+    drawsText = true;
+  }
+  if (drawsText && !control->GetText().empty()) {
+    const RECT& pos = control->GetPos();
+    const int boxW = pos.right - pos.left - ScaledBy(pad.left, dpi) - ScaledBy(pad.right, dpi);
+    const int boxH = pos.bottom - pos.top - ScaledBy(pad.top, dpi) - ScaledBy(pad.bottom, dpi);
+    const std::wstring text = DrawnText(control->GetText());
+    const SIZE need = TextNeeds(pm, font, style, text, dpi, boxW);
+    const int boxW96 = RoundHalfUp(boxW * 96.0 / dpi), boxH96 = RoundHalfUp(boxH * 96.0 / dpi);
+    const SIZE need96 = TextNeeds(pm, font, style, text, 96, boxW96);
+    const double scale = dpi / 96.0;
+    const int spareW = std::max(0L, need96.cx - boxW96), spareH = std::max(0L, need96.cy - boxH96);
+    if (need.cx > boxW + RoundHalfUp(spareW * scale) + (spareW ? 1 : 0) ||
+        need.cy > boxH + RoundHalfUp(spareH * scale) + (spareH ? 1 : 0)) {
+      char line[160];
+      snprintf(line, sizeof(line), " needs %ldx%ld, has %dx%d (at 96 DPI %ldx%ld in %dx%d)", need.cx, need.cy, boxW, boxH,
+               need96.cx, need96.cy, boxW96, boxH96);
+      clipped->push_back("\"" + uitest::Utf8(text) + "\" (" + uitest::Utf8(control->GetName()) + ")" + line);
+    }
+  }
+  if (auto* box = static_cast<IContainerUI*>(control->GetInterface(kInterfaceContainer))) {
+    for (int i = 0; i < box->GetCount(); ++i) CollectClippedTexts(pm, box->GetItemAt(i), dpi, clipped);
+  }
+}
+
+// The colours of two pixels are the same up to what a PNG round trip and the renderer's
+// rounding can change.
+bool Near(uint32_t a, uint32_t b) {
+  for (int shift : {0, 8, 16}) {
+    if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) > 6) return false;
+  }
+  return true;
+}
+
 plughost::Installer& Plugin() {
   static plughost::Installer installer(QV_PLUGIN_DLL);
   return installer;
@@ -109,8 +297,11 @@ class Stage {
     ctx.problemsFound = !ctx.problems.empty();
     Main().OnCheckDone();
   }
-  // Carries out what the runs asked of the window so far.
-  void Settle() { uitest::Pump(50); }
+  // Handles what the runs asked of the window until its headline reads `text`.
+  void AwaitHeadline(const wchar_t* text) {
+    ASSERT_TRUE(uitest::PumpUntil([&] { return C(L"checkResult") && C(L"checkResult")->GetText() == text; }, 5000))
+        << uitest::Utf8(text);
+  }
 
   // --- windows above it ---
   void Dialog(int page) {
@@ -152,11 +343,11 @@ class Stage {
   // The finish page follows its message on the wizard's next timer tick.
   void WizardFinishPage() {
     WizardMessage("WM_UNINSTALL_SHOW_FINISH_PAGE");
-    ASSERT_TRUE(plughost::PumpUntil([&] {
-      MSG msg;
-      return ::PeekMessageW(&msg, wizard_, WM_TIMER, WM_TIMER, PM_NOREMOVE) && msg.wParam == 12;
-    }, 5000));
-    plughost::Pump(30);
+    CSkinManager* pm = ManagerOf(wizard_);
+    ASSERT_NE(pm, nullptr);
+    auto* tab = static_cast<CTabLayoutUI*>(pm->FindControl(L"wizardTab"));
+    ASSERT_NE(tab, nullptr);
+    ASSERT_TRUE(plughost::PumpUntil([&] { return tab->GetCurSel() == 2; }, 5000));
   }
 
   HWND Shown() const { return shown_; }
@@ -252,7 +443,7 @@ const std::vector<View>& Views() {
          s.Main().Context().problems = TwoProblems();
          s.Main().Context().problemsFound = true;
          s.Main().ShowCheckCancelled();
-         s.Settle();
+         s.AwaitHeadline(kCheckCancelledText);
        }},
       {"main_repairing", Repairing},
       {"main_cancelling_repair",
@@ -264,7 +455,7 @@ const std::vector<View>& Views() {
        [](Stage& s) {
          Repairing(s);
          s.Main().ShowRepairCancelled();
-         s.Settle();
+         s.AwaitHeadline(kRepairCancelledText);
        }},
       {"main_repair_done",
        [](Stage& s) {
@@ -311,13 +502,6 @@ const std::vector<View>& Views() {
   return views;
 }
 
-int DisplayDpi() {
-  HDC screen = ::GetDC(nullptr);
-  const int dpi = ::GetDeviceCaps(screen, LOGPIXELSX);
-  ::ReleaseDC(nullptr, screen);
-  return dpi;
-}
-
 std::wstring Wide(const std::string& s) { return std::wstring(s.begin(), s.end()); }
 
 std::wstring ShotFolder() {
@@ -339,6 +523,8 @@ TEST_P(ViewAt96Dpi, IsTheGoldenPicture) {
   const std::wstring name = Wide(view.name);
   const std::wstring golden = std::wstring(QV_GOLDEN_DIR) + L"/" + name + L".png";
   const std::wstring shot = ShotFolder() + L"/" + name + L".png";
+  const std::wstring goldenCopy = ShotFolder() + L"/" + name + L".golden.png";
+  ::DeleteFileW(goldenCopy.c_str());  // left by an earlier run that differed
   ASSERT_TRUE(viewshots::SavePng(now, shot));
   const char* write = std::getenv("QV_GOLDEN_WRITE");
   if (write != nullptr && std::string(write) == "1") {
@@ -348,11 +534,179 @@ TEST_P(ViewAt96Dpi, IsTheGoldenPicture) {
   Picture expected;
   ASSERT_TRUE(viewshots::LoadPng(golden, &expected)) << "no golden picture " << uitest::Utf8(golden);
   if (expected == now) return;
-  viewshots::SavePng(expected, ShotFolder() + L"/" + name + L".golden.png");
+  viewshots::SavePng(expected, goldenCopy);
   ASSERT_EQ(expected.width, now.width) << "height golden " << expected.height << ", now " << now.height;
   ASSERT_EQ(expected.height, now.height);
   FAIL() << viewshots::FirstDifference(expected, now) << "; the view now: " << uitest::Utf8(shot);
 }
+
+// The window's named controls and their places, for telling whether a layout changed.
+std::vector<std::pair<std::wstring, RECT>> NamedPlaces(CSkinManager& pm) {
+  std::vector<std::pair<std::wstring, RECT>> places;
+  std::function<void(CControlUI*)> walk = [&](CControlUI* c) {
+    if (c == nullptr || !c->IsVisible()) return;
+    if (!c->GetName().empty()) places.emplace_back(c->GetName(), c->GetPos());
+    if (auto* box = static_cast<IContainerUI*>(c->GetInterface(kInterfaceContainer))) {
+      for (int i = 0; i < box->GetCount(); ++i) walk(box->GetItemAt(i));
+    }
+  };
+  walk(pm.GetRoot());
+  return places;
+}
+
+// The visible controls that draw pictures and no text, and that no text is drawn over, with
+// their places.
+std::vector<std::pair<std::wstring, RECT>> PictureControls(CSkinManager& pm) {
+  std::vector<std::pair<std::wstring, RECT>> pictures;
+  std::vector<RECT> texts;
+  std::function<void(CControlUI*)> walk = [&](CControlUI* c) {
+    if (c == nullptr || !c->IsVisible()) return;
+    auto* box = static_cast<IContainerUI*>(c->GetInterface(kInterfaceContainer));
+    const RECT& r = c->GetPos();
+    if (!c->GetText().empty()) {
+      texts.push_back(r);
+    } else if (box == nullptr && r.right - r.left >= 8 && r.bottom - r.top >= 8) {
+      pictures.emplace_back(c->GetName().empty() ? std::wstring(c->GetClass()) : c->GetName(), r);
+    }
+    for (int i = 0; box != nullptr && i < box->GetCount(); ++i) walk(box->GetItemAt(i));
+  };
+  walk(pm.GetRoot());
+  std::vector<std::pair<std::wstring, RECT>> found;
+  for (const auto& picture : pictures) {
+    RECT common{};
+    if (std::none_of(texts.begin(), texts.end(),
+                     [&](const RECT& t) { return ::IntersectRect(&common, &t, &picture.second) != FALSE; })) {
+      found.push_back(picture);
+    }
+  }
+  return found;
+}
+
+// The share of the pixels of `area` in the 200 % picture, shrunk by two (each 2 x 2 block
+// averaged), whose colour is far (over 48 in a channel) from the same pixel at 96 DPI.
+double ShareFarAtHalf(const Picture& at200, const Picture& at96, const RECT& area) {
+  int distant = 0, n = 0;
+  for (int y = area.top / 2; y < area.bottom / 2 && 2 * y + 1 < at200.height && y < at96.height; ++y) {
+    for (int x = area.left / 2; x < area.right / 2 && 2 * x + 1 < at200.width && x < at96.width; ++x) {
+      bool differs = false;
+      for (int shift : {0, 8, 16}) {
+        int v = 0;
+        for (int k = 0; k < 4; ++k) v += (at200.At(2 * x + k % 2, 2 * y + k / 2) >> shift) & 0xFF;
+        differs = differs || std::abs(v / 4 - static_cast<int>((at96.At(x, y) >> shift) & 0xFF)) > 48;
+      }
+      distant += differs;
+      ++n;
+    }
+  }
+  return n ? static_cast<double>(distant) / n : 0;
+}
+
+class ViewAtDisplayScale : public ::testing::TestWithParam<size_t> {};
+
+TEST_P(ViewAtDisplayScale, IsLaidOutDrawnAndMeasuredForIt) {
+  const int dpi = DisplayDpi();
+  const double scale = dpi / 96.0;
+  const View& view = Views()[GetParam()];
+  const std::wstring name = Wide(view.name);
+  Picture golden;
+  ASSERT_TRUE(viewshots::LoadPng(std::wstring(QV_GOLDEN_DIR) + L"/" + name + L".png", &golden));
+  Stage stage;
+  view.open(stage);
+  if (HasFatalFailure()) return;
+  const HWND window = stage.Shown();
+  const Picture now = stage.Take();
+  ASSERT_TRUE(viewshots::SavePng(now, ShotFolder() + L"/" + name + L".png"));
+
+  // The window is the 96-DPI window times the scale.
+  EXPECT_NEAR(now.width, RoundHalfUp(golden.width * scale), 1) << "window width at " << dpi << " DPI";
+  EXPECT_NEAR(now.height, RoundHalfUp(golden.height * scale), 1) << "window height at " << dpi << " DPI";
+
+  // Every label's text fits its box.
+  CSkinManager* pm = ManagerOf(window);
+  ASSERT_NE(pm, nullptr);
+  std::vector<std::string> clipped;
+  CollectClippedTexts(*pm, pm->GetRoot(), dpi, &clipped);
+  for (const std::string& c : clipped) ADD_FAILURE() << "clipped at " << dpi << " DPI: " << c;
+
+  // At 200 % the art's one-pixel frame is two pixels of its colour, then the inside's colour:
+  // no blend of the two, as a stretched 100 % picture would give.
+  const bool doubled = now.width == golden.width * 2 && now.height == golden.height * 2;
+  if (dpi == 192 && !doubled) ADD_FAILURE() << "at 200 % the window is not exactly twice its 96-DPI size";
+  if (dpi == 192 && doubled) {
+    const int y96 = golden.height / 2, y = y96 * 2;
+    const uint32_t frame = golden.At(0, y96), inside = golden.At(1, y96);
+    EXPECT_TRUE(Near(now.At(0, y), frame) && Near(now.At(1, y), frame) && Near(now.At(2, y), inside))
+        << std::hex << "left edge: " << now.At(0, y) << " " << now.At(1, y) << " " << now.At(2, y) << ", art "
+        << frame << " then " << inside;
+    const int r96 = golden.width - 1, r = now.width - 1;
+    EXPECT_TRUE(Near(now.At(r, y), golden.At(r96, y96)) && Near(now.At(r - 1, y), golden.At(r96, y96)) &&
+                Near(now.At(r - 2, y), golden.At(r96 - 1, y96)))
+        << std::hex << "right edge: " << now.At(r - 2, y) << " " << now.At(r - 1, y) << " " << now.At(r, y);
+    // Every picture shows the same part of its art as at 96 DPI, only finer: shrunk by two,
+    // it is the 96-DPI picture but for a few pixels of antialiasing. A sprite frame or a
+    // stretched part taken from the wrong place differs in many.
+    POINT origin{0, 0};
+    ::ClientToScreen(window, &origin);
+    RECT outer{};
+    ::GetWindowRect(window, &outer);
+    for (const auto& [control, pos] : PictureControls(*pm)) {
+      RECT inPicture = pos;
+      ::OffsetRect(&inPicture, origin.x - outer.left, origin.y - outer.top);
+      EXPECT_LT(ShareFarAtHalf(now, golden, inPicture), 0.02)
+          << uitest::Utf8(control) << " at " << pos.left << "," << pos.top << " does not show its 96-DPI picture";
+    }
+    // The one-pixel separator under the first result row, a picture stretched along the row.
+    if (std::string(view.name) == "main_results") {
+      const uint32_t line = golden.At(300, 127), back = golden.At(300, 126);
+      int run = 0, at = -1;
+      for (int yy = 246; yy < 264; ++yy) {
+        if (Near(now.At(600, yy), line)) {
+          if (run++ == 0) at = yy;
+        } else if (!Near(now.At(600, yy), back)) {
+          ADD_FAILURE() << std::hex << "a blend between separator and row at y " << std::dec << yy << ": "
+                        << std::hex << now.At(600, yy);
+        }
+      }
+      EXPECT_EQ(run, 2) << "separator rows from y " << at;
+    }
+  }
+
+  // A DPI change lays the window out again: it takes the suggested rectangle, and its
+  // controls move to their places at the new scale.
+  const int next = dpi == 192 ? 96 : 192;
+  const auto before = NamedPlaces(*pm);
+  RECT rc{};
+  ::GetWindowRect(window, &rc);
+  RECT suggested{rc.left, rc.top, rc.left + RoundHalfUp(golden.width * next / 96.0),
+                 rc.top + RoundHalfUp(golden.height * next / 96.0)};
+  ::SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(next, next), reinterpret_cast<LPARAM>(&suggested));
+  uitest::PumpUntil([&] { return !::GetUpdateRect(window, nullptr, FALSE); }, 5000);
+  RECT after{};
+  ::GetWindowRect(window, &after);
+  EXPECT_EQ(after.right - after.left, suggested.right - suggested.left) << "width after WM_DPICHANGED to " << next;
+  EXPECT_EQ(after.bottom - after.top, suggested.bottom - suggested.top) << "height after WM_DPICHANGED to " << next;
+  const auto moved = NamedPlaces(*pm);
+  ASSERT_EQ(before.size(), moved.size());
+  // Sizes, not places: a control's place adds up the rounding of everything before it. A label
+  // as wide as its text grows with its glyphs, which round per font size: 2 % more slack.
+  const double ratio = static_cast<double>(next) / dpi;
+  std::string stayed;
+  for (size_t i = 0; i < before.size(); ++i) {
+    const RECT& a = before[i].second;
+    const RECT& b = moved[i].second;
+    const int wantW = RoundHalfUp((a.right - a.left) * ratio), wantH = RoundHalfUp((a.bottom - a.top) * ratio);
+    if (std::abs((b.right - b.left) - wantW) > 2 + wantW / 50 || std::abs((b.bottom - b.top) - wantH) > 2 + wantH / 50) {
+      char line[64];
+      snprintf(line, sizeof(line), " %ldx%ld (was %ldx%ld)", b.right - b.left, b.bottom - b.top, a.right - a.left,
+               a.bottom - a.top);
+      stayed += " " + uitest::Utf8(before[i].first) + line;
+    }
+  }
+  EXPECT_EQ(stayed, "") << "controls not laid out for " << next << " DPI after WM_DPICHANGED";
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryView, ViewAtDisplayScale, ::testing::Range<size_t>(0, Views().size()),
+                         [](const ::testing::TestParamInfo<size_t>& info) { return std::string(Views()[info.param].name); });
 
 INSTANTIATE_TEST_SUITE_P(EveryView, ViewAt96Dpi, ::testing::Range<size_t>(0, Views().size()),
                          [](const ::testing::TestParamInfo<size_t>& info) { return std::string(Views()[info.param].name); });
