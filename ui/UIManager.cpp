@@ -327,7 +327,10 @@ void CSkinManager::InitControl(CControlUI* control) {
 }
 
 void CSkinManager::ReapControl(CControlUI* control) {
-  if (focus_ == control) focus_ = nullptr;
+  if (focus_ == control) {
+    focus_ = nullptr;
+    NotifyFocusObserver();
+  }
   if (hover_ == control) hover_ = nullptr;
   if (click_ == control) click_ = nullptr;
   KillTimers(control);
@@ -449,13 +452,20 @@ void CSkinManager::SetFocus(CControlUI* control) {
   if (focus_ != nullptr) {
     CControlUI* losing = focus_;
     focus_ = nullptr;
+    // The cue is drawn over the control's rectangle, which the control may not repaint.
+    if (focusCueShown_) Invalidate(losing->GetPos());
     SendEvent(losing, UIEVENT_KILLFOCUS);
     SendNotify(losing, L"killfocus");
   }
-  if (control == nullptr || control->GetManager() != this || !control->IsVisible() || !control->IsEnabled()) return;
+  if (control == nullptr || control->GetManager() != this || !control->IsVisible() || !control->IsEnabled()) {
+    NotifyFocusObserver();
+    return;
+  }
   focus_ = control;
+  if (focusCueShown_) Invalidate(control->GetPos());
   SendEvent(control, UIEVENT_SETFOCUS);
   SendNotify(control, L"setfocus");
+  NotifyFocusObserver();
 }
 
 bool CSkinManager::SetTimer(CControlUI* control, UINT localId, UINT elapseMs) {

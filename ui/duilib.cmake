@@ -5,6 +5,7 @@ if(WIN32)
   add_library(duilib_objects OBJECT
     ${CMAKE_CURRENT_LIST_DIR}/UIBase.cpp
     ${CMAKE_CURRENT_LIST_DIR}/UIBuilder.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/UIKeyboard.cpp
     ${CMAKE_CURRENT_LIST_DIR}/UIManager.cpp
     ${CMAKE_CURRENT_LIST_DIR}/UIManagerMessages.cpp
     ${CMAKE_CURRENT_LIST_DIR}/UIMenu.cpp
