@@ -3,6 +3,7 @@
 #include "ui/UIManager.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "ui/UIShadow.h"
 #include "ui/controls/AttributeTable.h"
@@ -56,7 +57,7 @@ HFONT SystemDefaultFontAt(int dpi) {
   if (dpi == systemDpi) return nullptr;
   LOGFONTW lf{};
   if (::GetObjectW(stock, sizeof(lf), &lf) == 0) return nullptr;
-  lf.lfHeight = ::MulDiv(lf.lfHeight, dpi, systemDpi);
+  lf.lfHeight = static_cast<LONG>(std::lround(static_cast<double>(lf.lfHeight) * dpi / systemDpi));
   return ::CreateFontIndirectW(&lf);
 }
 

@@ -47,6 +47,8 @@ constexpr uint32_t kBackground = 0xFF0000FF;  // opaque blue
 // The four cells of the 128x24 title-button strip, left to right.
 constexpr uint32_t kCells[4] = {0xFFFF0000, 0xFF00FF00, 0xFFFFFF00, 0xFF00FFFF};
 constexpr uint32_t kRed = 0xFFFF0000, kGreen = 0xFF00FF00, kWhite = 0xFFFFFFFF;
+// The cells of close.png's 150 % variant: other colours, so a drawing shows which file it used.
+constexpr uint32_t kCells150[4] = {0xFF800000, 0xFF008000, 0xFF808000, 0xFF008080};
 
 // RGBA bytes of a w x h picture from a function giving 0xAARRGGBB per pixel.
 template <typename F>
@@ -111,6 +113,7 @@ class UiRender : public ::testing::Test {
   static void SetUpTestSuite() {
     package_ = new std::string(ui_test::BuildZip({
         {"close.png", Png(128, 24, [](int x, int) { return kCells[x / 32]; }), true},
+        {"close@150.png", Png(192, 36, [](int x, int) { return kCells150[x / 48]; }), true},
         // 12x12: 4-pixel corners red, edges green, centre white.
         {"frame.png", Png(12, 12, [](int x, int y) {
            const bool ex = x < 4 || x >= 8, ey = y < 4 || y >= 8;
@@ -191,6 +194,51 @@ TEST_F(UiRender, SourceCellsOfAStateStripAndClamping) {
     for (const auto& [pt, colour] : c.expect)
       EXPECT_EQ(canvas_.At(pt.x, pt.y), colour) << c.what << " at " << pt.x << "," << pt.y;
   }
+}
+
+// At 144 DPI the markup's numbers are 150 % lengths in the 150 % picture: a state cell is
+// copied 1:1 from the variant, a picture without a variant is resampled and keeps its corners,
+// and the code's pixel modifier (the progress bar's) is not scaled again.
+TEST_F(UiRender, AtOneAndAHalfTheVariantAndEveryRectangleScale) {
+  std::vector<std::pair<std::wstring, std::unique_ptr<ImageEntry>>> cache;
+  auto draw = [&](const Rect& control, const wchar_t* image, const wchar_t* modify = nullptr) {
+    auto resolve = [&](const ImageDrawSpec& wanted) -> const ImageEntry* {
+      for (auto& [name, entry] : cache) {
+        if (name == wanted.name) return entry.get();
+      }
+      std::unique_ptr<ImageEntry> e = LoadSkinImage(wanted.name, nullptr, wanted.mask, 144);
+      if (!e) return nullptr;
+      cache.emplace_back(wanted.name, std::move(e));
+      return cache.back().second.get();
+    };
+    return DrawImageString(canvas_.dc(), control, Rect{0, 0, 200, 100}, image, modify, resolve, false, 144);
+  };
+  struct Case {
+    const char* what;
+    Rect control;
+    const wchar_t* image;
+    const wchar_t* modify;
+    std::vector<std::pair<POINT, uint32_t>> expect;
+  };
+  const Case cases[] = {
+      {"second cell of the variant, 1:1", {10, 10, 58, 46}, L"file='close.png' source='32,0,64,24'", nullptr,
+       {{{10, 10}, kCells150[1]}, {{57, 45}, kCells150[1]}, {{58, 20}, kBackground}}},
+      {"dest scaled inside the control", {100, 50, 200, 100}, L"file='close.png' source='0,0,32,24' dest='10,0,42,24'",
+       nullptr, {{{114, 60}, kBackground}, {{115, 60}, kCells150[0]}, {{162, 85}, kCells150[0]}, {{163, 60}, kBackground}}},
+      {"a pixel modifier stays pixels", {0, 0, 150, 36}, L"file='close.png' source='0,0,32,24'", L"dest='0,0,30,36'",
+       {{{29, 5}, kCells150[0]}, {{30, 5}, kBackground}, {{40, 5}, kBackground}}},
+      {"resampled nine parts keep red corners and a white centre", {20, 20, 80, 80},
+       L"file='frame.png' corner='4,4,4,4'", nullptr,
+       {{{21, 21}, kRed}, {{78, 78}, kRed}, {{50, 50}, kWhite}, {{50, 21}, kGreen}, {{21, 50}, kGreen}}},
+  };
+  for (const Case& c : cases) {
+    canvas_.Clear(kBackground);
+    EXPECT_TRUE(draw(c.control, c.image, c.modify)) << c.what;
+    for (const auto& [pt, colour] : c.expect)
+      EXPECT_EQ(canvas_.At(pt.x, pt.y), colour) << c.what << " at " << pt.x << "," << pt.y;
+  }
+  const ImageEntry* frame = cache.back().second.get();
+  EXPECT_EQ(frame->width(), 18) << "12 px at 150 %";
 }
 
 TEST_F(UiRender, NinePartCornersStayUnscaled) {
