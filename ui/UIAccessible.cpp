@@ -107,7 +107,7 @@ std::wstring PlainText(const std::wstring& text) {
       size_t end = text.find(L'}', i);
       size_t start = i + 1 + (i + 1 < text.size() && text[i + 1] == L'/' ? 1 : 0);
       bool tag = end != std::wstring::npos && end > start;
-      for (size_t j = start; tag && j < end; ++j) tag = iswalpha(text[j]) != 0;
+      for (size_t j = start; tag && j < end; ++j) tag = (text[j] >= L'a' && text[j] <= L'z') || (text[j] >= L'A' && text[j] <= L'Z');
       if (tag) {
         i = end;
         continue;

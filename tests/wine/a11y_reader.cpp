@@ -4,9 +4,9 @@
 //
 //   a11y_reader dump HWND FILE        the client object and every child, one line each
 //   a11y_reader press HWND NAME       the default action of the visible child named NAME
-//   a11y_reader events PID FILE READY STOP
-//                                     records the object events of process PID until the
-//                                     named event STOP is set (READY is set once hooked)
+//   a11y_reader events PID FILE READY records the object events of process PID until that
+//                                     process raises the end mark (a name change of child
+//                                     0x7FFF0001); the named event READY is set once hooked
 //
 // dump lines (UTF-8, tab-separated):
 //   client  ROLE  NAME  CHILDREN  PARENT(0/1)  NAVIGATION(the ids accNavigate walks)
@@ -140,9 +140,19 @@ int Press(HWND window, const std::wstring& name) {
 }
 
 FILE* g_events = nullptr;
+DWORD g_pid = 0;
+bool g_endSeen = false;
+constexpr LONG kEndMark = 0x7FFF0001;
 
 void CALLBACK OnEvent(HWINEVENTHOOK, DWORD event, HWND window, LONG object, LONG child, DWORD, DWORD) {
-  if (object != OBJID_CLIENT) return;
+  DWORD pid = 0;
+  ::GetWindowThreadProcessId(window, &pid);
+  if (object != OBJID_CLIENT || pid != g_pid) return;
+  if (child == kEndMark) {
+    g_endSeen = true;
+    ::PostQuitMessage(0);  // GetMessage returns only for a message, not for a hook's call
+    return;
+  }
   std::wstring text;
   IAccessible* acc = nullptr;
   VARIANT id;
@@ -158,21 +168,19 @@ void CALLBACK OnEvent(HWINEVENTHOOK, DWORD event, HWND window, LONG object, LONG
   std::fflush(g_events);
 }
 
-int Events(DWORD pid, const wchar_t* file, const wchar_t* ready, const wchar_t* stop) {
+int Events(DWORD pid, const wchar_t* file, const wchar_t* ready) {
   g_events = _wfopen(file, L"wb");
   HANDLE readyEvent = ::OpenEventW(EVENT_MODIFY_STATE, FALSE, ready);
-  HANDLE stopEvent = ::OpenEventW(SYNCHRONIZE, FALSE, stop);
-  if (g_events == nullptr || readyEvent == nullptr || stopEvent == nullptr) return 3;
-  HWINEVENTHOOK hook = ::SetWinEventHook(EVENT_OBJECT_SHOW, EVENT_OBJECT_VALUECHANGE, nullptr, OnEvent, pid, 0,
+  if (g_events == nullptr || readyEvent == nullptr) return 3;
+  // Every process's events, sorted by the window's process in OnEvent: Wine 8 delivers none
+  // to a hook that names the process.
+  g_pid = pid;
+  HWINEVENTHOOK hook = ::SetWinEventHook(EVENT_OBJECT_SHOW, EVENT_OBJECT_VALUECHANGE, nullptr, OnEvent, 0, 0,
                                          WINEVENT_OUTOFCONTEXT);
   if (hook == nullptr) return 4;
   ::SetEvent(readyEvent);
-  for (;;) {
-    DWORD wait = ::MsgWaitForMultipleObjects(1, &stopEvent, FALSE, INFINITE, QS_ALLINPUT);
-    MSG msg;
-    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&msg);
-    if (wait == WAIT_OBJECT_0) break;
-  }
+  MSG msg;
+  while (!g_endSeen && ::GetMessageW(&msg, nullptr, 0, 0) > 0) ::DispatchMessageW(&msg);
   ::UnhookWinEvent(hook);
   std::fclose(g_events);
   return 0;
@@ -191,7 +199,7 @@ int main() {
   int rc = 1;
   if (mode == L"dump" && argc == 4) rc = Dump(WindowArg(argv[2]), argv[3]);
   if (mode == L"press" && argc == 4) rc = Press(WindowArg(argv[2]), argv[3]);
-  if (mode == L"events" && argc == 6) rc = Events(static_cast<DWORD>(_wtoi(argv[2])), argv[3], argv[4], argv[5]);
+  if (mode == L"events" && argc == 5) rc = Events(static_cast<DWORD>(_wtoi(argv[2])), argv[3], argv[4]);
   ::CoUninitialize();
   return rc;
 }

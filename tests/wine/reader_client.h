@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/wine/ui_driver.h"
+
 namespace reader {
 
 struct Child {
@@ -53,11 +55,7 @@ inline bool PumpUntilSignalled(HANDLE handle, DWORD ms) {
     if (elapsed >= ms) return false;
     DWORD wait = ::MsgWaitForMultipleObjects(1, &handle, FALSE, ms - elapsed, QS_ALLINPUT);
     if (wait == WAIT_OBJECT_0) return true;
-    MSG msg;
-    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      ::TranslateMessage(&msg);
-      ::DispatchMessageW(&msg);
-    }
+    uitest::PumpOnce();
   }
 }
 
@@ -128,5 +126,44 @@ inline View Read(HWND window, bool* ok) {
 inline bool Press(HWND window, const std::wstring& name) {
   return Run(L"press " + HwndArg(window) + L" \"" + name + L"\"") == 0;
 }
+
+// The object events the reader hears from this process, from Listen until Heard.
+class Listener {
+ public:
+  // Starts the reader's hook and waits until it is in place.
+  bool Listen() {
+    static int listeners = 0;
+    file_ = TempFile((L"qv_reader_events" + std::to_wstring(++listeners) + L".txt").c_str());
+    ::DeleteFileW(file_.c_str());
+    const std::wstring ready = L"qv_reader_ready_" + std::to_wstring(::GetCurrentProcessId());
+    readyEvent_ = ::CreateEventW(nullptr, TRUE, FALSE, ready.c_str());
+    process_ = Start(L"events " + std::to_wstring(::GetCurrentProcessId()) + L" \"" + file_ + L"\" " + ready);
+    return process_ != nullptr && PumpUntilSignalled(readyEvent_, 10000);
+  }
+  // Raises the end mark and waits for the reader to reach it: every event raised before it has
+  // then been heard (WinEvents reach an out-of-context hook in the order they were raised).
+  // Each line: EVENT(hex) CHILD NAME-OR-VALUE.
+  std::vector<std::vector<std::string>> Heard(HWND window) {
+    ::NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, window, OBJID_CLIENT, kEndMark);
+    std::vector<std::vector<std::string>> events;
+    if (!PumpUntilSignalled(process_, 20000)) return events;
+    std::ifstream in(std::filesystem::path(file_), std::ios::binary);
+    for (std::string line; std::getline(in, line);) events.push_back(Fields(line));
+    return events;
+  }
+  ~Listener() {
+    if (process_ != nullptr) {
+      ::TerminateProcess(process_, 9);
+      ::CloseHandle(process_);
+    }
+    if (readyEvent_ != nullptr) ::CloseHandle(readyEvent_);
+  }
+  static constexpr LONG kEndMark = 0x7FFF0001;
+
+ private:
+  std::wstring file_;
+  HANDLE readyEvent_ = nullptr;
+  HANDLE process_ = nullptr;
+};
 
 }  // namespace reader
