@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/UIAccessible.h"
 #include "ui/UIShadow.h"
 #include "ui/controls/AttributeTable.h"
 #include "ui/controls/UIControl.h"
@@ -96,6 +97,7 @@ void CSkinManager::MessageLoop() {
 CSkinManager::CSkinManager() : defaultFont_(SystemDefaultFont()) {}
 
 CSkinManager::~CSkinManager() {
+  accessible_.reset();
   shadow_.reset();
   delete root_;
   root_ = nullptr;
@@ -108,6 +110,7 @@ CSkinManager::~CSkinManager() {
 
 void CSkinManager::Init(HWND window) {
   window_ = window;
+  accessible_ = std::make_unique<CAccessibleWindow>(*this);
   dpi_ = WindowDpi(window);
   if (!defaultFromMarkup_) MakeFonts();  // the system default font at the window's DPI
 }
@@ -171,6 +174,7 @@ void CSkinManager::MakeFonts() {
 }
 
 void CSkinManager::OnWindowGone() {
+  accessible_.reset();  // readers still holding the window's object are told it is gone
   focus_ = hover_ = click_ = nullptr;
   timers_.clear();
   if (root_ != nullptr && !root_->GetName().empty()) names_.erase(root_->GetName());
@@ -334,6 +338,7 @@ void CSkinManager::ReapControl(CControlUI* control) {
   if (hover_ == control) hover_ = nullptr;
   if (click_ == control) click_ = nullptr;
   KillTimers(control);
+  if (accessible_ != nullptr) accessible_->Forget(control);
   for (auto it = names_.begin(); it != names_.end();) {
     it = it->second == control ? names_.erase(it) : std::next(it);
   }
@@ -466,6 +471,15 @@ void CSkinManager::SetFocus(CControlUI* control) {
   SendEvent(control, UIEVENT_SETFOCUS);
   SendNotify(control, L"setfocus");
   NotifyFocusObserver();
+  if (accessible_ != nullptr && focus_ == control) accessible_->NotifyFocus(control);
+}
+
+void CSkinManager::NotifyAccessible(CControlUI* control, DWORD event) {
+  if (accessible_ != nullptr) accessible_->Notify(control, event);
+}
+
+void CSkinManager::SetAccessibleName(const std::wstring& name) {
+  if (accessible_ != nullptr) accessible_->SetName(name);
 }
 
 bool CSkinManager::SetTimer(CControlUI* control, UINT localId, UINT elapseMs) {

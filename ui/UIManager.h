@@ -18,6 +18,7 @@
 namespace DuiLib {
 
 class CShadowUI;
+class CAccessibleWindow;
 
 // One entry of a window's font table.
 struct FontEntry {
@@ -162,6 +163,13 @@ class CSkinManager {
   using FocusObserver = std::function<void(CControlUI* focus)>;
   void SetFocusObserver(FocusObserver observer);
   CControlUI* GetHover() const { return hover_; }
+
+  // --- Screen readers (UIAccessible.h) --------------------------------------------------------
+  // A control's change a reader should hear: EVENT_OBJECT_NAMECHANGE, _SHOW, _HIDE,
+  // _VALUECHANGE, _STATECHANGE (focus is raised by SetFocus itself).
+  void NotifyAccessible(CControlUI* control, DWORD event);
+  // The window's accessible name when it is not the window's title.
+  void SetAccessibleName(const std::wstring& name);
   bool SetTimer(CControlUI* control, UINT localId, UINT elapseMs);
   bool KillTimer(CControlUI* control, UINT localId);
   void KillTimers(CControlUI* control);
@@ -244,6 +252,7 @@ class CSkinManager {
   std::wstring shadowImage_;
   RECT shadowCorner_{};
   std::unique_ptr<CShadowUI> shadow_;
+  std::unique_ptr<CAccessibleWindow> accessible_;
   DWORD defaultFontColor_ = 0xFF000001;
   DWORD defaultDisabledColor_ = 0xFFA7A6AA;
   DWORD linkFontColor_ = 0xFF0000FF;

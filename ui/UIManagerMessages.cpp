@@ -2,6 +2,7 @@
 #include <windowsx.h>
 
 #include "ui/UIManager.h"
+#include "ui/UIAccessible.h"
 #include "ui/UIShadow.h"
 #include "ui/controls/UIControl.h"
 
@@ -60,6 +61,14 @@ void CSkinManager::SendEvent(CControlUI* control, int kind, WPARAM wParam, LPARA
 bool CSkinManager::MessageHandler(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
   if (window_ == nullptr) return false;
   MessageScope scope(*this);
+  if (msg == WM_GETOBJECT && accessible_ != nullptr) {
+    result = accessible_->OnGetObject(wParam, lParam);
+    return result != 0;
+  }
+  if (accessible_ != nullptr && accessible_->OnDefaultActionMessage(msg, wParam)) {
+    result = 0;
+    return true;
+  }
   FlushAsyncNotify();
   for (IMessageFilterUI* filter : std::vector<IMessageFilterUI*>(preFilters_)) {
     bool handled = false;

@@ -184,6 +184,7 @@ LRESULT CMenuWnd::RouteMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
       if (root == nullptr) return 0;
       m_pm.AttachRoot(root);
       m_pm.AddNotifier(this);
+      m_pm.SetAccessibleName(L"菜单");  // the window has no title; the button that opens it says this
       // The menu's own DPI: that of the monitor it opens on.
       SIZE size = fixedSize_.cx > 0 && fixedSize_.cy > 0 ? m_pm.Scale(fixedSize_) : m_pm.GetInitSize();
       POINT at = KeptInWorkArea(point_, size);
