@@ -111,6 +111,10 @@ CSkinManager::~CSkinManager() {
 void CSkinManager::Init(HWND window) {
   window_ = window;
   accessible_ = std::make_unique<CAccessibleWindow>(*this);
+  // A reader hears where the focus went (EVENT_OBJECT_FOCUS); losing it to nothing says nothing.
+  SetFocusObserver([this](CControlUI* focus) {
+    if (accessible_ != nullptr && focus != nullptr) accessible_->NotifyFocus(focus);
+  });
   dpi_ = WindowDpi(window);
   if (!defaultFromMarkup_) MakeFonts();  // the system default font at the window's DPI
 }
@@ -331,7 +335,10 @@ void CSkinManager::InitControl(CControlUI* control) {
 }
 
 void CSkinManager::ReapControl(CControlUI* control) {
-  if (focus_ == control) focus_ = nullptr;
+  if (focus_ == control) {
+    focus_ = nullptr;
+    NotifyFocusObserver();
+  }
   if (hover_ == control) hover_ = nullptr;
   if (click_ == control) click_ = nullptr;
   KillTimers(control);
@@ -454,14 +461,20 @@ void CSkinManager::SetFocus(CControlUI* control) {
   if (focus_ != nullptr) {
     CControlUI* losing = focus_;
     focus_ = nullptr;
+    // The cue is drawn over the control's rectangle, which the control may not repaint.
+    if (focusCueShown_) Invalidate(losing->GetPos());
     SendEvent(losing, UIEVENT_KILLFOCUS);
     SendNotify(losing, L"killfocus");
   }
-  if (control == nullptr || control->GetManager() != this || !control->IsVisible() || !control->IsEnabled()) return;
+  if (control == nullptr || control->GetManager() != this || !control->IsVisible() || !control->IsEnabled()) {
+    NotifyFocusObserver();
+    return;
+  }
   focus_ = control;
+  if (focusCueShown_) Invalidate(control->GetPos());
   SendEvent(control, UIEVENT_SETFOCUS);
   SendNotify(control, L"setfocus");
-  if (accessible_ != nullptr && focus_ == control) accessible_->NotifyFocus(control);
+  NotifyFocusObserver();
 }
 
 void CSkinManager::NotifyAccessible(CControlUI* control, DWORD event) {

@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -149,6 +150,18 @@ class CSkinManager {
   // --- Focus, capture, timers ---------------------------------------------------------------------
   CControlUI* GetFocus() const { return focus_; }
   void SetFocus(CControlUI* control);
+  // --- Keyboard (rules and state machine: UIKeyboard.h) ---------------------------------------
+  // Moves the focus to the next (or previous) tab stop; false when the window has none.
+  bool MoveFocus(bool forward);
+  // Whether the focus cue is drawn: only once the keyboard has been used in the window.
+  bool IsFocusCueShown() const { return focusCueShown_; }
+  // Names of the window's main actions, tried in order: Enter with no focus presses the first
+  // that is visible and enabled.
+  void SetDefaultActions(std::vector<std::wstring> names);
+  CControlUI* DefaultAction() const;
+  // Told the new focus (nullptr for none) after every change of the focus.
+  using FocusObserver = std::function<void(CControlUI* focus)>;
+  void SetFocusObserver(FocusObserver observer);
   CControlUI* GetHover() const { return hover_; }
 
   // --- Screen readers (UIAccessible.h) --------------------------------------------------------
@@ -196,6 +209,11 @@ class CSkinManager {
   void MakeFonts();
   void ReleaseFonts();
   WORD KeyState() const;
+  bool HandleKey(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result);
+  void ShowFocusCue();
+  void OnUpdateUiState(WPARAM wParam);
+  void PaintFocusCue(HDC dc, const RECT& paint);
+  void NotifyFocusObserver();
 
   HWND window_ = nullptr;
   int dpi_ = 96;
@@ -210,6 +228,9 @@ class CSkinManager {
   bool firstLayout_ = true;
   bool windowInitSent_ = false;
   int messageDepth_ = 0;
+  bool focusCueShown_ = false;
+  std::vector<std::wstring> defaultActions_;
+  FocusObserver focusObserver_;
 
   std::map<std::wstring, CControlUI*> names_;
   std::vector<INotifyUI*> notifiers_;

@@ -7,6 +7,7 @@ if(WIN32)
     ${CMAKE_CURRENT_LIST_DIR}/UIAccessibleClient.cpp
     ${CMAKE_CURRENT_LIST_DIR}/UIBase.cpp
     ${CMAKE_CURRENT_LIST_DIR}/UIBuilder.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/UIKeyboard.cpp
     ${CMAKE_CURRENT_LIST_DIR}/UIManager.cpp
     ${CMAKE_CURRENT_LIST_DIR}/UIManagerMessages.cpp
     ${CMAKE_CURRENT_LIST_DIR}/UIMenu.cpp

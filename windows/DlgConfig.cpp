@@ -97,13 +97,19 @@ LRESULT CDlgConfig::MessageFilter(UINT msg, WPARAM wParam, LPARAM lParam, bool& 
   if (wParam == VK_ESCAPE) {
     handled = true;
     CloseDialog();
-  } else if (wParam == VK_RETURN && ShownPageButton(L"ok")) {
-    // Consumed, so that a focused check box or button does not also take the key.
+  } else if (wParam == VK_RETURN && ShownPageButton(L"ok") && !FocusedPushButton()) {
+    // Consumed, so that a focused check box does not also take the key. A push button the
+    // keyboard focused takes Enter itself: Tab to "取消" and Enter must not apply the choice.
     handled = true;
     ApplyChoice();
     CloseDialog();
   }
   return result;
+}
+
+bool CDlgConfig::FocusedPushButton() {
+  CControlUI* focus = m_pm.GetFocus();
+  return IsTabStop(focus) && dynamic_cast<CButtonUI*>(focus) != nullptr && dynamic_cast<COptionUI*>(focus) == nullptr;
 }
 
 CControlUI* CDlgConfig::ShownPageButton(const wchar_t* name) {
