@@ -168,8 +168,8 @@ AccessibleInfo DescribeControl(CControlUI* control) {
     }
     case Kind::kEdit:
       info.role = ROLE_SYSTEM_TEXT;
-      info.state |= FocusStates(control) |
-                    (static_cast<CEditUI*>(control)->IsReadOnly() ? STATE_SYSTEM_READONLY : 0);
+      // A read-only field is no tab stop: it only shows its text.
+      info.state |= static_cast<CEditUI*>(control)->IsReadOnly() ? STATE_SYSTEM_READONLY : FocusStates(control);
       info.value = control->GetText();
       if (tableName == nullptr) info.name.clear();
       break;

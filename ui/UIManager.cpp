@@ -111,6 +111,10 @@ CSkinManager::~CSkinManager() {
 void CSkinManager::Init(HWND window) {
   window_ = window;
   accessible_ = std::make_unique<CAccessibleWindow>(*this);
+  // A reader hears where the focus went (EVENT_OBJECT_FOCUS); losing it to nothing says nothing.
+  SetFocusObserver([this](CControlUI* focus) {
+    if (accessible_ != nullptr && focus != nullptr) accessible_->NotifyFocus(focus);
+  });
   dpi_ = WindowDpi(window);
   if (!defaultFromMarkup_) MakeFonts();  // the system default font at the window's DPI
 }
@@ -471,7 +475,6 @@ void CSkinManager::SetFocus(CControlUI* control) {
   SendEvent(control, UIEVENT_SETFOCUS);
   SendNotify(control, L"setfocus");
   NotifyFocusObserver();
-  if (accessible_ != nullptr && focus_ == control) accessible_->NotifyFocus(control);
 }
 
 void CSkinManager::NotifyAccessible(CControlUI* control, DWORD event) {
