@@ -7,6 +7,7 @@
 #include "engine/FlashProbe.h"
 #include "net/Endpoints.h"
 #include "net/HttpTransfer.h"
+#include "net/SignedProgram.h"
 #include "net/ToolConfig.h"
 
 namespace {
@@ -85,7 +86,9 @@ void ReinstallCompanionService(ServiceControl& sc, unsigned installerWaitMs) {
   CreateParentDirs(path);
   HttpTransfer transfer;
   if (transfer.HttpDownload(url, path) == 0) {
-    RunHiddenAndWait(path, AnsiToWide(InstallerArguments(true)), installerWaitMs);
+    // A file whose signer is not accepted is deleted and never run, as if it had not arrived.
+    if (CheckedProgram installer = CheckDownloadedProgram(path, DownloadKind::CompanionInstaller))
+      RunHiddenAndWait(path, AnsiToWide(InstallerArguments(true)), installerWaitMs);
   }
   ScopedServiceHandle manager(sc, sc.OpenManager());
   if (!manager) return;

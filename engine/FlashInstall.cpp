@@ -8,6 +8,7 @@
 #include "engine/CompanionService.h"
 #include "engine/Runs.h"
 #include "net/HttpTransfer.h"
+#include "net/SignedProgram.h"
 #include "net/Statistics.h"
 
 namespace {
@@ -16,7 +17,7 @@ const wchar_t kInstallTakesTimeText[] = L"安装时间可能较长，还请耐�
 const wchar_t kTipColour[] = L"#FF666666";
 
 // Deletes any old file and downloads the installer; true when it arrived.
-bool FetchInstaller(const RepairEntry& download, const std::wstring& path) {
+bool DownloadInstaller(const RepairEntry& download, const std::wstring& path) {
   ::DeleteFileW(path.c_str());
   HttpTransfer transfer;
   return transfer.HttpDownload(download.text, path) == 0;
@@ -47,8 +48,12 @@ void InstallFlashPlayers(CheckContext& ctx, RunView& view) {
     if (download.state != StateInstall) continue;
     ctx.progressLimit = half + i * full;
     std::wstring path = InstallerLocalPath(download);
-    if (!FetchInstaller(download, path)) continue;
+    if (!DownloadInstaller(download, path)) continue;
     if (ctx.cancelRepair) return;
+    // A file whose signer is not accepted is deleted and counts as a failed download. An accepted
+    // one is held unchanged until its run has ended.
+    CheckedProgram installer = CheckDownloadedProgram(path, DownloadKind::FlashInstaller);
+    if (!installer) continue;
     ctx.progressLimit = (i + 1) * full;
     ShowInstallingView(view);
     if (ctx.cancelRepair) return;
@@ -60,9 +65,9 @@ void DownloadLatestAndExit(CheckContext& ctx, HWND window) {
   if (::IsWindow(window)) ::ShowWindow(window, SW_HIDE);
   for (const RepairEntry& download : ctx.downloads) {
     std::wstring path = InstallerLocalPath(download);
-    if (FetchInstaller(download, path)) {
+    if (!DownloadInstaller(download, path)) continue;
+    if (CheckedProgram installer = CheckDownloadedProgram(path, DownloadKind::OfficialInstaller))
       RunHiddenAndWait(path, AnsiToWide(InstallerArguments(false)), ctx.timings.officialInstallerWaitMs);
-    }
   }
   ScopedHandle report(StartReportThread(ReportRepairResult, SnapshotReportArgs(ctx)));
   if (report) ::WaitForSingleObject(report.Get(), ctx.timings.officialReportWaitMs);

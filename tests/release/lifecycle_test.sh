@@ -124,8 +124,12 @@ $server --state "$QV_DEMO_STATE" --port 443 --hostnames "$hosts" --scenario demo
   >"$work/server.out" 2>&1 || { cat "$work/server.out"; fail "the vendor server did not start"; }
 # Wine's chain engine and its ROOT store read the host's CA folder: in this namespace it holds
 # the test CA only.
+# It also trusts the vendor's code-signing root: the release runs the stand-in installers only
+# because that vendor (the build's test vendor, which release_signed and release_reproducible
+# named as the release's accepted signer) signed them.
 cp "$QV_DEMO_STATE/ca.pem" "$work/certs/quorvane-test-ca.pem"
-cp "$QV_DEMO_STATE/ca.pem" "$work/certs/ca-certificates.crt"
+cp "$build/codesign/root.pem" "$work/certs/quorvane-test-codesign-root.pem"
+cat "$QV_DEMO_STATE/ca.pem" "$build/codesign/root.pem" >"$work/certs/ca-certificates.crt"
 openssl rehash "$work/certs" >/dev/null 2>&1 || true
 mount --bind "$work/certs" /etc/ssl/certs || fail "bind /etc/ssl/certs"
 

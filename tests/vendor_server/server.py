@@ -258,6 +258,7 @@ class State:
         self.reports = os.path.join(folder, "reports.jsonl")
         self.requests = os.path.join(folder, "requests.jsonl")
         self.ports = {}
+        self.crl_dir = None
         self.release = threading.Event()
 
     def reset(self, scenario):
@@ -462,7 +463,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
 
     # --- revocation lists (the platform hierarchy's, over plain HTTP as CAs publish them) ---
     def crl(self, parts, query, url):
-        full = os.path.join(self.state.folder, "crl", os.path.basename(url.path))
+        name = os.path.basename(url.path)
+        full = os.path.join(self.state.folder, "crl", name)
+        if not os.path.isfile(full) and self.state.crl_dir:
+            full = os.path.join(self.state.crl_dir, name)
         if not os.path.isfile(full):
             return self.page(404, "Not Found")
         with open(full, "rb") as f:
@@ -690,7 +694,12 @@ def serve(args, watch_pid, ready_fd):
             pass
     state = State(state_dir, www, args.scenario)
     state.reset(args.scenario)
-    plain = PlainServer(("127.0.0.1", 0), state, "plain")
+    state.crl_dir = args.crl_dir
+    try:
+        plain = PlainServer(("127.0.0.1", args.plain_port), state, "plain")
+    except OSError as error:
+        sys.exit("plain port %d: %s (test builds pick it with the cache variable QV_VENDOR_CRL_PORT)"
+                 % (args.plain_port, error))
     silent = socket.socket()
     silent.bind(("127.0.0.1", 0))
     silent.listen(64)
@@ -767,6 +776,10 @@ def main():
     parser.add_argument("--hostnames", help="further DNS names of the server certificate, comma-separated "
                         "(the production host names, for the release build in a private network)")
     parser.add_argument("--www", help="folder of files to serve (default: STATE/www)")
+    parser.add_argument("--plain-port", type=int, default=0,
+                        help="port of the plain HTTP listener (default: any free one)")
+    parser.add_argument("--crl-dir", help="a folder of further revocation lists served under /crl/ "
+                        "(the test vendor's code-signing list)")
     parser.add_argument("--daemon", action="store_true", help="run in the background once it answers")
     parser.add_argument("--watch-parent", action="store_true", help="stop when the calling process ends")
     parser.add_argument("--stop", action="store_true", help="stop the server of this state folder")

@@ -32,3 +32,18 @@ if(WIN32 AND QV_TEST_BUILD AND TARGET qv_boot AND TARGET Quorvane)
                          FIXTURES_REQUIRED vendor_server)
   endif()
 endif()
+
+# Downloaded programs run only when the test vendor signed them: each signing case of the
+# stand-in installers through each of the three downloads that run what they fetch.
+if(WIN32 AND QV_TEST_BUILD AND TARGET qv_engine)
+  qv_add_test(engine_signature_wine_test MIN_CASES 4 WIN_ONLY SOURCES ${CMAKE_CURRENT_LIST_DIR}/engine_signature_wine_test.cpp
+    LIBS qv_engine qv_net qv_core qv_rapidjson TIMEOUT 400)
+  string(REPLACE "/" "\\\\" qv_signing_cases "Z:${CMAKE_BINARY_DIR}/tests/fixtures/signing")
+  target_compile_definitions(engine_signature_wine_test PRIVATE
+    QV_SIGNING_CASES=L"${qv_signing_cases}"
+    QV_RUNNER=L"Z:$<TARGET_FILE:qv_engine_runner>")
+  add_dependencies(engine_signature_wine_test qv_brenwick_fixture qv_flash_installer_fixture qv_engine_runner)
+  if(TEST engine_signature_wine_test)
+    set_tests_properties(engine_signature_wine_test PROPERTIES RESOURCE_LOCK vendor_server FIXTURES_REQUIRED vendor_server)
+  endif()
+endif()

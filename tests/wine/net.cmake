@@ -15,7 +15,7 @@ if(WIN32 AND QV_TEST_BUILD AND TEST net_wine_test)
   # even when the cleanup test never runs.
   add_test(NAME vendor_server_start
            COMMAND /usr/bin/python3 ${qv_vendor_server} --state ${QV_VENDOR_STATE_DIR} --port ${QV_VENDOR_PORT}
-                   --daemon --watch-parent)
+                   --plain-port ${QV_VENDOR_CRL_PORT} --crl-dir ${QV_CODESIGN_DIR} --daemon --watch-parent)
   set_tests_properties(vendor_server_start PROPERTIES FIXTURES_SETUP vendor_server TIMEOUT 60)
   add_test(NAME vendor_server_stop COMMAND /usr/bin/python3 ${qv_vendor_server} --state ${QV_VENDOR_STATE_DIR} --stop)
   set_tests_properties(vendor_server_stop PROPERTIES FIXTURES_CLEANUP vendor_server TIMEOUT 30)

@@ -6,6 +6,7 @@
 
 #include "tests/unit/ui/ZipBuilder.h"
 #include "tests/wine/ui_test_window.h"
+#include "ui/core/DpiScale.h"
 
 using namespace DuiLib;
 using uitest::TestWnd;
@@ -36,6 +37,8 @@ const char kSkin[] = R"(<?xml version="1.0" encoding="utf-8"?>
                   normalimage="file='checkbox.png' source='0,0,13,13' dest='0,0,13,13'"
                   selectedimage="file='checkbox.png' source='26,0,39,13' dest='0,0,13,13'"/>
         <Mystery name="mystery"><Label name="insideMystery"/></Mystery>
+        <Label name="fits" float="true" pos="10,80,20,100" text="请联系我们 kf@qv.example 或至帮助中心"/>
+        <Label name="cut" float="true" pos="10,100,20,120" text="请联系我们 kf@qv.example 或至帮助中心"/>
       </HorizontalLayout>
       <HorizontalLayout name="page1">
         <GifAnim name="gif" float="true" pos="10,10,60,60" bkimage="repair.gif" autoplay="true" autosize="true"/>
@@ -473,6 +476,45 @@ TEST_F(UiWindow, DpiChangeScalesLengthsFontsAndPictures) {
   EXPECT_EQ(FontHeight(pm.GetFont(0)), -12);
   EXPECT_EQ(pm.GetImage(L"close.png")->width(), 128);
   EXPECT_EQ(gif->GetPos().right - gif->GetPos().left, 16);
+}
+
+int TextWidth(CSkinManager& pm, CLabelUI* label) {
+  HDC dc = ::GetDC(pm.GetPaintWindow());
+  HGDIOBJ old = ::SelectObject(dc, pm.GetFont(label->GetFont()));
+  SIZE size{};
+  ::GetTextExtentPoint32W(dc, label->GetText().c_str(), static_cast<int>(label->GetText().size()), &size);
+  ::SelectObject(dc, old);
+  ::ReleaseDC(pm.GetPaintWindow(), dc);
+  return size.cx;
+}
+
+// Glyph advances are rounded per size, so a text that fits its box at 96 DPI may be a few
+// pixels wider than the box at 150 %: such a label is placed as wide as its text, while one
+// cut at 96 DPI keeps its scaled box.
+TEST_F(UiWindow, ATextThatFitsAt96DpiFitsAtEveryScale) {
+  CSkinManager& pm = wnd_->Manager();
+  auto* fits = wnd_->Find<CLabelUI>(L"fits");
+  auto* cut = wnd_->Find<CLabelUI>(L"cut");
+  const int width96 = TextWidth(pm, fits);
+  fits->SetFixedWidth(width96);
+  cut->SetFixedWidth(width96 - 5);
+  ::UpdateWindow(hwnd());
+  EXPECT_EQ(fits->GetPos().right - fits->GetPos().left, width96);
+  EXPECT_EQ(cut->GetPos().right - cut->GetPos().left, width96 - 5);
+  RECT before;
+  ::GetWindowRect(hwnd(), &before);
+  for (int dpi : {120, 144, 192}) {
+    RECT suggested{before.left, before.top, before.left + ScaleLength(300, dpi), before.top + ScaleLength(220, dpi)};
+    ::SendMessageW(hwnd(), 0x02E0, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+    ::UpdateWindow(hwnd());
+    const int box = fits->GetPos().right - fits->GetPos().left;
+    EXPECT_GE(box, TextWidth(pm, fits)) << dpi;
+    EXPECT_GE(box, ScaleLength(width96, dpi)) << dpi;
+    EXPECT_EQ(cut->GetPos().right - cut->GetPos().left, ScaleLength(width96 - 5, dpi)) << dpi;
+  }
+  ::SendMessageW(hwnd(), 0x02E0, MAKEWPARAM(96, 96), reinterpret_cast<LPARAM>(&before));
+  ::UpdateWindow(hwnd());
+  EXPECT_EQ(fits->GetPos().right - fits->GetPos().left, width96);
 }
 
 }  // namespace

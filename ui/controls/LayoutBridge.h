@@ -26,6 +26,7 @@ inline LayoutItem MakeLayoutItem(const CControlUI* child) {
   auto limit = [child](int max) { return max == kDefaultMaxExtent ? max : child->Scaled(max); };
   item.max_size = Size{limit(child->GetMaxWidth()), limit(child->GetMaxHeight())};
   item.padding = FromWinRect(child->Scaled(child->GetPadding()));
+  if (item.floating && item.fixed.cx > 0) item.fixed.cx += child->TextOverhang();
   return item;
 }
 

@@ -67,6 +67,9 @@ class CControlUI {
   int GetMaxHeight() const { return maxHeight_; }
   const RECT& GetPadding() const { return padding_; }
   bool IsFloat() const { return float_; }
+  // Pixels the control's text needs beyond its scaled fixed width (0 for most controls); a
+  // floating control is placed that much wider.
+  virtual int TextOverhang() const { return 0; }
   // The size a parent's layout should give this control, in pixels; the scaled fixed size by
   // default.
   virtual SIZE EstimateSize(SIZE available);

@@ -24,6 +24,8 @@ class CLabelUI : public CControlUI {
   RECT GetTextRect() const;
   bool IsShowHtml() const { return showHtml_; }
 
+  void SetText(const std::wstring& text) override;
+  int TextOverhang() const override;
   void PaintText(HDC dc) override;
 
  protected:

@@ -164,6 +164,10 @@ DecodedImage PictureForScale(DecodedImage variant, int percent, int dpi) {
   if (percent * kBaseDpi == dpi * 100) return variant;
   const int width = ScaleLength(BaseLengthOfVariant(variant.width, percent), dpi);
   const int height = ScaleLength(BaseLengthOfVariant(variant.height, percent), dpi);
+  // Resampling holds both pictures as floats: a picture far larger than any skin's (a damaged
+  // or hostile one) is left at its size and only stretched when drawn.
+  const int64_t largest = std::max(static_cast<int64_t>(variant.width) * variant.height, static_cast<int64_t>(width) * height);
+  if (largest > kMaxResampledPixels) return variant;
   return ResamplePicture(variant, width, height);
 }
 

@@ -9,6 +9,7 @@
 // A variant of another scale than the window's is resampled to the window's size of the picture.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -48,9 +49,13 @@ int BaseLengthOfVariant(int variant_length, int percent);
 // Never nearest-neighbour: a scaled edge stays an edge, not a staircase.
 DecodedImage ResamplePicture(const DecodedImage& image, int width, int height);
 
+// The largest picture (before or after) that PictureForScale resamples: 2048 x 2048, far above
+// any skin picture at 200 %.
+inline constexpr int64_t kMaxResampledPixels = int64_t{2048} * 2048;
+
 // The picture a window at `dpi` draws from a variant of `percent` decoded as `variant`: the
 // variant itself when its scale is the window's, else the variant resampled to the window's
-// size of the 100 % picture.
+// size of the 100 % picture (left as it is when either size exceeds kMaxResampledPixels).
 DecodedImage PictureForScale(DecodedImage variant, int percent, int dpi);
 
 }  // namespace DuiLib

@@ -149,6 +149,17 @@ TEST(UiScale, ResampledAlphaStaysPremultiplied) {
   EXPECT_TRUE(ResamplePicture(fade, 0, 3).pixels.empty());
 }
 
+TEST(UiScale, HugePicturesAreNotResampled) {
+  // A 1600x1600 picture at 200 % would need 10 Mi pixels, twice over as floats: it is left as
+  // it is (drawn stretched) rather than taking a gigabyte.
+  DecodedImage huge = Picture(1600, 1600, std::vector<uint32_t>(1600u * 1600u, Grey(9)));
+  DecodedImage out = PictureForScale(huge, 100, 192);
+  EXPECT_EQ(out.width, 1600);
+  EXPECT_EQ(out.height, 1600);
+  // One that fits is still resampled.
+  EXPECT_EQ(PictureForScale(Picture(1000, 10, std::vector<uint32_t>(10000, Grey(9))), 100, 192).width, 2000);
+}
+
 TEST(UiScale, ModifyingStringRectanglesAreMarkedAsPixels) {
   // The markup's numbers are scaled when drawn; the code's modifier (the progress bar's
   // filled part, made from the control's pixel rectangle) must not be scaled a second time.
