@@ -253,7 +253,11 @@ TEST_F(KeyboardTest, TabDrawsTheFocusCueAndTheMouseDoesNot) {
     SCOPED_TRACE(step.focus);
     Press(Hwnd(), VK_TAB);
     ASSERT_EQ(FocusName(Manager()), step.focus);
-    const RECT changed = DifferingArea(before, ClientPixels(Hwnd()), width);
+    const std::vector<DWORD> now = ClientPixels(Hwnd());
+    const RECT changed = DifferingArea(before, now, width);
+    int count = 0;
+    for (size_t i = 0; i < now.size() && i < before.size(); ++i) count += now[i] != before[i];
+    RecordProperty(std::string("changed_pixels_") + step.focus, count);
     const RECT cue = Manager().GetFocus()->GetPos();
     // The dotted rectangle runs along the focused control's edges, and nowhere else.
     RECT outside{};

@@ -556,12 +556,12 @@ bool WaitPixel(HWND hwnd, POINT at, COLORREF colour, bool differs, DWORD timeout
 // nothing focused presses 开始卸载, the page's main action; on the finish page Tab to 卸载完成
 // and Enter.
 TEST(RealInstaller, InstallAndUninstallByKeyboardAlone) {
-  const fs::path root = L"C:\QvKeyboard";
-  const fs::path dir = root / L"Quorvane";
-  ForgetInstallations({root});
+  // The wizard installs into the folder its page shows, which no key changes: the default one.
+  const fs::path dir = L"C:\\Program Files (x86)\\Quorvane";
+  ForgetInstallations({dir});
   fs::remove(TraceFile());
   const ULONGLONG installStart = Now();
-  Started s = Start(Installer(L"/D=" + dir.wstring()));
+  Started s = Start(Installer(L""));
   ASSERT_NE(s.process, nullptr);
   {
     EndOnExit ends(s.process);
@@ -574,8 +574,11 @@ TEST(RealInstaller, InstallAndUninstallByKeyboardAlone) {
     PressKey(wizard, VK_SPACE);
     ASSERT_TRUE(WaitPixel(wizard, face, enabled, true)) << "Space on the licence box did not grey out 立即安装";
     Shot(wizard, L"keyboard_install_licence_cleared");
+    // Back from grey; not compared with the first colour, which may be the hot one when the
+    // pointer rests where an earlier case clicked.
+    const COLORREF greyed = plughost::ClientPixel(wizard, face.x, face.y);
     PressKey(wizard, VK_SPACE);
-    ASSERT_TRUE(WaitPixel(wizard, face, enabled, false)) << "Space again did not enable 立即安装";
+    ASSERT_TRUE(WaitPixel(wizard, face, greyed, true)) << "Space again did not enable 立即安装";
     PressKey(wizard, VK_TAB, 4);  // the licence link, 最小化, 关闭, 立即安装
     PressKey(wizard, VK_RETURN);
     EXPECT_EQ(WaitExit(s.process), 0u) << ReadTrace(TraceFile());
@@ -592,7 +595,7 @@ TEST(RealInstaller, InstallAndUninstallByKeyboardAlone) {
     EXPECT_EQ(::WaitForSingleObject(app, 15000), WAIT_OBJECT_0);
   }
 #endif
-  ASSERT_TRUE(fs::exists(dir / L"uninst.exe")) << "not installed by keyboard";
+  ASSERT_TRUE(fs::exists(dir / L"uninst.exe")) << "not installed by keyboard; trace:\n" << ReadTrace(TraceFile());
 
   const ULONGLONG uninstallStart = Now();
   Started u = Start(L"\"" + (dir / L"uninst.exe").wstring() + L"\"");
@@ -615,7 +618,7 @@ TEST(RealInstaller, InstallAndUninstallByKeyboardAlone) {
   PressKey(unwizard, VK_RETURN);
   EXPECT_EQ(WaitExit(copy), 0u);
   EXPECT_FALSE(fs::exists(dir)) << "not uninstalled by keyboard";
-  ForgetInstallations({root});
+  ForgetInstallations({dir});
 }
 
 #ifdef QV_HAS_APP
