@@ -222,7 +222,14 @@ std::wstring CAccessibleWindow::Name() const {
 LRESULT CAccessibleWindow::OnGetObject(WPARAM wParam, LPARAM lParam) {
   if (static_cast<DWORD>(lParam) != static_cast<DWORD>(OBJID_CLIENT) || Window() == nullptr) return 0;
   if (client_ == nullptr) client_ = new CAccessibleClient(this);  // holds the one reference we keep
-  return ::LresultFromObject(kIidIAccessible, wParam, static_cast<IAccessible*>(client_));
+  LRESULT result = ::LresultFromObject(kIidIAccessible, wParam, static_cast<IAccessible*>(client_));
+  // The object is handed over through COM. A window thread without it (an installer that never
+  // initialised COM) joins a single-threaded apartment for the rest of its life, so the reader's
+  // calls still arrive on this thread, through its message loop.
+  if (static_cast<HRESULT>(result) == CO_E_NOTINITIALIZED && SUCCEEDED(::CoInitialize(nullptr))) {
+    result = ::LresultFromObject(kIidIAccessible, wParam, static_cast<IAccessible*>(client_));
+  }
+  return result;
 }
 
 namespace {

@@ -63,7 +63,7 @@ bool CSkinManager::MessageHandler(UINT msg, WPARAM wParam, LPARAM lParam, LRESUL
   MessageScope scope(*this);
   if (msg == WM_GETOBJECT && accessible_ != nullptr) {
     result = accessible_->OnGetObject(wParam, lParam);
-    return result != 0;
+    return result > 0;  // a failure leaves the system's own object to answer
   }
   if (accessible_ != nullptr && accessible_->OnDefaultActionMessage(msg, wParam)) {
     result = 0;
