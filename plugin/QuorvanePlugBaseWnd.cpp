@@ -50,6 +50,9 @@ void CQuorvanePlugBaseWnd::OnSkinReady() {
   }
   ready_ = true;
   tab_->SelectItem(0);
+  // Enter with nothing focused presses the page's main action (a name the window lacks is
+  // skipped): 立即安装; 开始卸载 and 卸载完成.
+  m_pm.SetDefaultActions({L"install_btn", L"uninstall_btn", L"finish_btn"});
 }
 
 void CQuorvanePlugBaseWnd::OnNotification(DuiLib::NotifyRecord& msg) {

@@ -4,6 +4,7 @@
 #include "ui/UIBase.h"
 #include "ui/UIBuilder.h"
 #include "ui/UIDefs.h"
+#include "ui/UIKeyboard.h"
 #include "ui/UIManager.h"
 #include "ui/UIMenu.h"
 #include "ui/UIShadow.h"

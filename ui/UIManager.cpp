@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/UIAccessible.h"
 #include "ui/UIShadow.h"
 #include "ui/controls/AttributeTable.h"
 #include "ui/controls/UIControl.h"
@@ -96,6 +97,7 @@ void CSkinManager::MessageLoop() {
 CSkinManager::CSkinManager() : defaultFont_(SystemDefaultFont()) {}
 
 CSkinManager::~CSkinManager() {
+  accessible_.reset();
   shadow_.reset();
   delete root_;
   root_ = nullptr;
@@ -108,6 +110,11 @@ CSkinManager::~CSkinManager() {
 
 void CSkinManager::Init(HWND window) {
   window_ = window;
+  accessible_ = std::make_unique<CAccessibleWindow>(*this);
+  // A reader hears where the focus went (EVENT_OBJECT_FOCUS); losing it to nothing says nothing.
+  SetFocusObserver([this](CControlUI* focus) {
+    if (accessible_ != nullptr && focus != nullptr) accessible_->NotifyFocus(focus);
+  });
   dpi_ = WindowDpi(window);
   if (!defaultFromMarkup_) MakeFonts();  // the system default font at the window's DPI
 }
@@ -171,6 +178,7 @@ void CSkinManager::MakeFonts() {
 }
 
 void CSkinManager::OnWindowGone() {
+  accessible_.reset();  // readers still holding the window's object are told it is gone
   focus_ = hover_ = click_ = nullptr;
   timers_.clear();
   if (root_ != nullptr && !root_->GetName().empty()) names_.erase(root_->GetName());
@@ -327,10 +335,14 @@ void CSkinManager::InitControl(CControlUI* control) {
 }
 
 void CSkinManager::ReapControl(CControlUI* control) {
-  if (focus_ == control) focus_ = nullptr;
+  if (focus_ == control) {
+    focus_ = nullptr;
+    NotifyFocusObserver();
+  }
   if (hover_ == control) hover_ = nullptr;
   if (click_ == control) click_ = nullptr;
   KillTimers(control);
+  if (accessible_ != nullptr) accessible_->Forget(control);
   for (auto it = names_.begin(); it != names_.end();) {
     it = it->second == control ? names_.erase(it) : std::next(it);
   }
@@ -449,13 +461,28 @@ void CSkinManager::SetFocus(CControlUI* control) {
   if (focus_ != nullptr) {
     CControlUI* losing = focus_;
     focus_ = nullptr;
+    // The cue is drawn over the control's rectangle, which the control may not repaint.
+    if (focusCueShown_) Invalidate(losing->GetPos());
     SendEvent(losing, UIEVENT_KILLFOCUS);
     SendNotify(losing, L"killfocus");
   }
-  if (control == nullptr || control->GetManager() != this || !control->IsVisible() || !control->IsEnabled()) return;
+  if (control == nullptr || control->GetManager() != this || !control->IsVisible() || !control->IsEnabled()) {
+    NotifyFocusObserver();
+    return;
+  }
   focus_ = control;
+  if (focusCueShown_) Invalidate(control->GetPos());
   SendEvent(control, UIEVENT_SETFOCUS);
   SendNotify(control, L"setfocus");
+  NotifyFocusObserver();
+}
+
+void CSkinManager::NotifyAccessible(CControlUI* control, DWORD event) {
+  if (accessible_ != nullptr) accessible_->Notify(control, event);
+}
+
+void CSkinManager::SetAccessibleName(const std::wstring& name) {
+  if (accessible_ != nullptr) accessible_->SetName(name);
 }
 
 bool CSkinManager::SetTimer(CControlUI* control, UINT localId, UINT elapseMs) {

@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -17,6 +18,7 @@
 namespace DuiLib {
 
 class CShadowUI;
+class CAccessibleWindow;
 
 // One entry of a window's font table.
 struct FontEntry {
@@ -148,7 +150,26 @@ class CSkinManager {
   // --- Focus, capture, timers ---------------------------------------------------------------------
   CControlUI* GetFocus() const { return focus_; }
   void SetFocus(CControlUI* control);
+  // --- Keyboard (rules and state machine: UIKeyboard.h) ---------------------------------------
+  // Moves the focus to the next (or previous) tab stop; false when the window has none.
+  bool MoveFocus(bool forward);
+  // Whether the focus cue is drawn: only once the keyboard has been used in the window.
+  bool IsFocusCueShown() const { return focusCueShown_; }
+  // Names of the window's main actions, tried in order: Enter with no focus presses the first
+  // that is visible and enabled.
+  void SetDefaultActions(std::vector<std::wstring> names);
+  CControlUI* DefaultAction() const;
+  // Told the new focus (nullptr for none) after every change of the focus.
+  using FocusObserver = std::function<void(CControlUI* focus)>;
+  void SetFocusObserver(FocusObserver observer);
   CControlUI* GetHover() const { return hover_; }
+
+  // --- Screen readers (UIAccessible.h) --------------------------------------------------------
+  // A control's change a reader should hear: EVENT_OBJECT_NAMECHANGE, _SHOW, _HIDE,
+  // _VALUECHANGE, _STATECHANGE (focus is raised by SetFocus itself).
+  void NotifyAccessible(CControlUI* control, DWORD event);
+  // The window's accessible name when it is not the window's title.
+  void SetAccessibleName(const std::wstring& name);
   bool SetTimer(CControlUI* control, UINT localId, UINT elapseMs);
   bool KillTimer(CControlUI* control, UINT localId);
   void KillTimers(CControlUI* control);
@@ -188,6 +209,11 @@ class CSkinManager {
   void MakeFonts();
   void ReleaseFonts();
   WORD KeyState() const;
+  bool HandleKey(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result);
+  void ShowFocusCue();
+  void OnUpdateUiState(WPARAM wParam);
+  void PaintFocusCue(HDC dc, const RECT& paint);
+  void NotifyFocusObserver();
 
   HWND window_ = nullptr;
   int dpi_ = 96;
@@ -202,6 +228,9 @@ class CSkinManager {
   bool firstLayout_ = true;
   bool windowInitSent_ = false;
   int messageDepth_ = 0;
+  bool focusCueShown_ = false;
+  std::vector<std::wstring> defaultActions_;
+  FocusObserver focusObserver_;
 
   std::map<std::wstring, CControlUI*> names_;
   std::vector<INotifyUI*> notifiers_;
@@ -223,6 +252,7 @@ class CSkinManager {
   std::wstring shadowImage_;
   RECT shadowCorner_{};
   std::unique_ptr<CShadowUI> shadow_;
+  std::unique_ptr<CAccessibleWindow> accessible_;
   DWORD defaultFontColor_ = 0xFF000001;
   DWORD defaultDisabledColor_ = 0xFFA7A6AA;
   DWORD linkFontColor_ = 0xFF0000FF;

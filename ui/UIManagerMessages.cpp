@@ -2,6 +2,7 @@
 #include <windowsx.h>
 
 #include "ui/UIManager.h"
+#include "ui/UIAccessible.h"
 #include "ui/UIShadow.h"
 #include "ui/controls/UIControl.h"
 
@@ -60,6 +61,14 @@ void CSkinManager::SendEvent(CControlUI* control, int kind, WPARAM wParam, LPARA
 bool CSkinManager::MessageHandler(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
   if (window_ == nullptr) return false;
   MessageScope scope(*this);
+  if (msg == WM_GETOBJECT && accessible_ != nullptr) {
+    result = accessible_->OnGetObject(wParam, lParam);
+    return result > 0;  // a failure leaves the system's own object to answer
+  }
+  if (accessible_ != nullptr && accessible_->OnDefaultActionMessage(msg, wParam)) {
+    result = 0;
+    return true;
+  }
   FlushAsyncNotify();
   for (IMessageFilterUI* filter : std::vector<IMessageFilterUI*>(preFilters_)) {
     bool handled = false;
@@ -118,8 +127,10 @@ bool CSkinManager::MessageHandler(UINT msg, WPARAM wParam, LPARAM lParam, LRESUL
     }
     case WM_KEYDOWN:
     case WM_CHAR:
-      if (focus_ == nullptr) return false;
-      SendEvent(focus_, msg == WM_KEYDOWN ? UIEVENT_KEYDOWN : UIEVENT_CHAR, wParam, lParam);
+      return HandleKey(msg, wParam, lParam, result);
+    case WM_UPDATEUISTATE:
+      // Noted, and left to the default processing, which keeps the window's own state.
+      OnUpdateUiState(wParam);
       return false;
     case WM_CONTEXTMENU:
       if (hover_ != nullptr) SendEvent(hover_, UIEVENT_CONTEXTMENU, wParam, lParam);
@@ -233,6 +244,7 @@ void CSkinManager::Paint() {
     if (bitmap != nullptr && memory != nullptr) {
       HGDIOBJ old = ::SelectObject(memory, bitmap);
       root_->DoPaint(memory, ps.rcPaint);
+      PaintFocusCue(memory, ps.rcPaint);
       ::BitBlt(dc, ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right - ps.rcPaint.left,
                ps.rcPaint.bottom - ps.rcPaint.top, memory, ps.rcPaint.left, ps.rcPaint.top, SRCCOPY);
       ::SelectObject(memory, old);

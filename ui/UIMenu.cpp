@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ui/UIBuilder.h"
+#include "ui/UIKeyboard.h"
 #include "ui/core/ValueSyntax.h"
 #include "ui/render/RenderImage.h"
 #include "ui/render/RenderText.h"
@@ -60,15 +61,23 @@ void CMenuElementUI::ApplyAttribute(const std::wstring& name, const std::wstring
   }
 }
 
+void CMenuElementUI::SetHot(bool hot) {
+  if (hot == hot_) return;
+  hot_ = hot;
+  Invalidate();
+}
+
 void CMenuElementUI::DoEvent(ControlEvent& event) {
   switch (event.kind) {
     case UIEVENT_MOUSEENTER:
-      hot_ = true;
-      Invalidate();
+      // One highlight at a time, whether the pointer or the arrow keys put it there.
+      if (CMenuWnd* menu = CMenuWnd::FromManager(manager_)) {
+        if (CMenuElementUI* hot = menu->HotItem(); hot != nullptr && hot != this) hot->SetHot(false);
+      }
+      SetHot(true);
       return;
     case UIEVENT_MOUSELEAVE:
-      hot_ = false;
-      Invalidate();
+      SetHot(false);
       return;
     case UIEVENT_BUTTONDOWN:
       return;
@@ -154,6 +163,9 @@ bool CMenuWnd::Init(const std::wstring& markup, POINT pt, CSkinManager* owner, S
     ::DestroyWindow(hwnd_);
     return false;
   }
+  // Opened by keyboard (the owner's focus cue shows), the first item is highlighted at once, so
+  // that Enter picks it as in the system's menus; a mouse user sees the menu as it always was.
+  if (owner != nullptr && owner->IsFocusCueShown()) MoveHot(true);
   ::ShowWindow(hwnd_, SW_SHOW);
   ::SetForegroundWindow(hwnd_);
   // The owner's frame keeps looking active while its menu is open.
@@ -172,6 +184,7 @@ LRESULT CMenuWnd::RouteMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
       if (root == nullptr) return 0;
       m_pm.AttachRoot(root);
       m_pm.AddNotifier(this);
+      m_pm.SetAccessibleName(L"菜单");  // the window has no title; the button that opens it says this
       // The menu's own DPI: that of the monitor it opens on.
       SIZE size = fixedSize_.cx > 0 && fixedSize_.cy > 0 ? m_pm.Scale(fixedSize_) : m_pm.GetInitSize();
       POINT at = KeptInWorkArea(point_, size);
@@ -185,6 +198,14 @@ LRESULT CMenuWnd::RouteMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_KEYDOWN:
       if (wParam == VK_ESCAPE || wParam == VK_LEFT) {
         CloseMenu();
+        return 0;
+      }
+      if (wParam == VK_DOWN || wParam == VK_UP) {
+        MoveHot(wParam == VK_DOWN);
+        return 0;
+      }
+      if (wParam == VK_RETURN || wParam == VK_SPACE) {
+        if (CMenuElementUI* hot = HotItem(); hot != nullptr && hot->IsEnabled() && !closing_) OnItemPicked(hot);
         return 0;
       }
       break;
@@ -226,6 +247,37 @@ void CMenuWnd::CloseMenu() {
   if (closing_ || hwnd_ == nullptr) return;
   closing_ = true;
   ::PostMessageW(hwnd_, WM_CLOSE, 0, 0);
+}
+
+namespace {
+std::vector<CMenuElementUI*> MenuItems(CControlUI* root) {
+  std::vector<CMenuElementUI*> items;
+  for (CControlUI* control : ControlsInTreeOrder(root)) {
+    auto* item = dynamic_cast<CMenuElementUI*>(control);
+    if (item != nullptr && item->IsVisible() && item->IsEnabled()) items.push_back(item);
+  }
+  return items;
+}
+}  // namespace
+
+CMenuElementUI* CMenuWnd::HotItem() {
+  for (CMenuElementUI* item : MenuItems(m_pm.GetRoot())) {
+    if (item->IsHot()) return item;
+  }
+  return nullptr;
+}
+
+void CMenuWnd::MoveHot(bool down) {
+  const std::vector<CMenuElementUI*> items = MenuItems(m_pm.GetRoot());
+  if (items.empty()) return;
+  const int count = static_cast<int>(items.size());
+  int at = -1;
+  for (int i = 0; i < count; ++i) {
+    if (items[i]->IsHot()) at = i;
+  }
+  const int next = at < 0 ? (down ? 0 : count - 1) : ((at + (down ? 1 : -1)) % count + count) % count;
+  for (CMenuElementUI* item : items) item->SetHot(false);
+  items[next]->SetHot(true);
 }
 
 // The name travels as a heap copy that the owner releases with delete[].

@@ -31,6 +31,9 @@ class CMenuElementUI : public CListContainerElementUI {
   bool IsChecked() const { return checked_; }
   void SetChecked(bool checked) { checked_ = checked; Invalidate(); }
   bool IsCheckItem() const { return checkItem_; }
+  // The highlighted item: the one under the pointer, or the one the arrow keys moved to.
+  bool IsHot() const { return hot_; }
+  void SetHot(bool hot);
 
  private:
   bool checked_ = false;
@@ -68,6 +71,9 @@ class CMenuWnd : public CWindowWnd, public ReceiverImpl, public INotifyUI, publi
   CSkinManager& GetManager() { return m_pm; }
   // Called by a menu element when it is clicked.
   void OnItemPicked(CMenuElementUI* item);
+  // The arrow keys: highlights the next (or previous) item, wrapping round.
+  void MoveHot(bool down);
+  CMenuElementUI* HotItem();
   // The open menu whose manager is `manager`, or nullptr.
   static CMenuWnd* FromManager(const CSkinManager* manager);
 

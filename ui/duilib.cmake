@@ -3,8 +3,11 @@
 # `duilib` for the main program, `duilib_plugin` for the installer plug-in.
 if(WIN32)
   add_library(duilib_objects OBJECT
+    ${CMAKE_CURRENT_LIST_DIR}/UIAccessible.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/UIAccessibleClient.cpp
     ${CMAKE_CURRENT_LIST_DIR}/UIBase.cpp
     ${CMAKE_CURRENT_LIST_DIR}/UIBuilder.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/UIKeyboard.cpp
     ${CMAKE_CURRENT_LIST_DIR}/UIManager.cpp
     ${CMAKE_CURRENT_LIST_DIR}/UIManagerMessages.cpp
     ${CMAKE_CURRENT_LIST_DIR}/UIMenu.cpp
@@ -25,7 +28,7 @@ if(WIN32)
     ${CMAKE_CURRENT_LIST_DIR}/controls/UITabLayout.cpp
     ${CMAKE_CURRENT_LIST_DIR}/controls/UIVerticalLayout.cpp)
   target_link_libraries(duilib_objects PUBLIC duilib_core duilib_render
-    gdi32 msimg32 gdiplus comctl32 imm32 shell32 shlwapi ole32 user32)
+    gdi32 msimg32 gdiplus comctl32 imm32 shell32 shlwapi ole32 oleaut32 oleacc user32)
 
   add_library(duilib STATIC ${CMAKE_CURRENT_LIST_DIR}/UIFlavourProgram.cpp)
   target_link_libraries(duilib PUBLIC duilib_objects)

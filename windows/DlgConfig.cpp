@@ -22,6 +22,11 @@ T* FindAs(CSkinManager& pm, const wchar_t* name) {
   return dynamic_cast<T*>(pm.FindControl(name));
 }
 
+// The dialog draws no title of its own and its window title is an internal name, so a screen
+// reader names it after what its page shows at the top: the start-up choice (pages 0 and 3) or
+// the region query (pages 1 and 2).
+const wchar_t* PageTitle(int page) { return page == 1 || page == 2 ? L"地区IP不兼容查询" : L"设置开机启动"; }
+
 std::vector<CDlgConfig*>& Dialogs() {
   static std::vector<CDlgConfig*> dialogs;
   return dialogs;
@@ -55,9 +60,13 @@ void CDlgConfig::OnSkinReady() {
   settingip_ = FindAs<CLabelUI>(m_pm, L"settingip");
   activeCheck_ = autoRun;
   if (autoRun) autoRun->Selected(ReadSetting("checked") == "1");
+  m_pm.SetAccessibleName(PageTitle(mainSwitch_ ? mainSwitch_->GetCurSel() : 0));
 }
 
 void CDlgConfig::OnNotification(NotifyRecord& msg) {
+  if (msg.type == L"tabselect" && msg.sender == mainSwitch_) {
+    m_pm.SetAccessibleName(PageTitle(static_cast<int>(msg.wParam)));
+  }
   if (msg.type == L"click" && msg.sender) {
     const std::wstring& name = msg.sender->GetName();
     if (name == L"ok") {
@@ -88,13 +97,19 @@ LRESULT CDlgConfig::MessageFilter(UINT msg, WPARAM wParam, LPARAM lParam, bool& 
   if (wParam == VK_ESCAPE) {
     handled = true;
     CloseDialog();
-  } else if (wParam == VK_RETURN && ShownPageButton(L"ok")) {
-    // Consumed, so that a focused check box or button does not also take the key.
+  } else if (wParam == VK_RETURN && ShownPageButton(L"ok") && !FocusedPushButton()) {
+    // Consumed, so that a focused check box does not also take the key. A push button the
+    // keyboard focused takes Enter itself: Tab to "取消" and Enter must not apply the choice.
     handled = true;
     ApplyChoice();
     CloseDialog();
   }
   return result;
+}
+
+bool CDlgConfig::FocusedPushButton() {
+  CControlUI* focus = m_pm.GetFocus();
+  return IsTabStop(focus) && dynamic_cast<CButtonUI*>(focus) != nullptr && dynamic_cast<COptionUI*>(focus) == nullptr;
 }
 
 CControlUI* CDlgConfig::ShownPageButton(const wchar_t* name) {

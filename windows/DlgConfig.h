@@ -30,6 +30,8 @@ class CDlgConfig : public DuiLib::WindowImplBase {
   LRESULT OnClose(UINT msg, WPARAM wParam, LPARAM lParam, bool& handled) override;
   // Esc acts as "取消" and Enter as "确定" on the pages that have one; a key acted on is consumed.
   LRESULT MessageFilter(UINT msg, WPARAM wParam, LPARAM lParam, bool& handled) override;
+  // A visible, enabled button (not a check box) has the keyboard focus.
+  bool FocusedPushButton();
   void OnWindowDestroyed(HWND window) override;
 
   DuiLib::CCheckBoxUI* ActiveCheck() const { return activeCheck_; }

@@ -63,6 +63,9 @@ void CToolWnd::OnSkinReady() {
   repairProgress_ = FindAs<CProgressUI>(m_pm, L"repair_progress");
   resultList_ = FindAs<CListUI>(m_pm, L"resultList");
   repairTip_ = FindAs<CLabelUI>(m_pm, L"repairTip");
+  // Enter with nothing focused presses the view's main action; the cancel buttons are left to a
+  // deliberate Tab and Enter.
+  m_pm.SetDefaultActions({L"checkbtn", L"repairbtn", L"recheckbtn", L"returnbtn"});
 
   Show(repairCancelTip_, false);
   Show(resultList_, false);

@@ -24,7 +24,7 @@ if(WIN32 AND QV_MAKENSIS AND (TARGET nsQuorvanePlugUnicode OR CMAKE_SIZEOF_VOID_
     qv_nsis_installer(plugin_test_installer ${QV_TEST_INSTALLER} nsQuorvanePlug
                       TRACE "$TEMP\\qv_wizard_trace.txt")
   endif()
-  qv_add_test(plugin_installer_wine_test MIN_CASES 5 WIN_ONLY TIMEOUT 600
+  qv_add_test(plugin_installer_wine_test MIN_CASES 6 WIN_ONLY TIMEOUT 600
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/plugin_installer_wine_test.cpp
     LIBS gdiplus shell32 ole32 user32 gdi32)
   target_compile_definitions(plugin_installer_wine_test PRIVATE

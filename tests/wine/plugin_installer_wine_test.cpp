@@ -531,6 +531,96 @@ TEST(RealInstaller, InstallIntoASecondFolderIsRefused) {
   ForgetInstallations({L"C:\\QvFirst", L"C:\\QvSecond"});
 }
 
+// A key typed into a wizard of another process: posted to its window, it takes the way of a
+// typed key through that thread's queue and TranslateMessage. Posted rather than sent with
+// SendInput, which would go to whatever window the shared display has in front.
+void PressKey(HWND wizard, UINT key, int times = 1) {
+  const LPARAM scan = static_cast<LPARAM>(::MapVirtualKeyW(key, MAPVK_VK_TO_VSC)) << 16;
+  for (int i = 0; i < times; ++i) {
+    ::PostMessageW(wizard, WM_KEYDOWN, key, 1 | scan);
+    ::PostMessageW(wizard, WM_KEYUP, key, 1 | scan | (LPARAM(3) << 30));
+  }
+}
+
+// Waits until the pixel at `at` is (or, with `differs`, is no longer) `colour`.
+bool WaitPixel(HWND hwnd, POINT at, COLORREF colour, bool differs, DWORD timeoutMs = 10000) {
+  for (DWORD waited = 0; waited < timeoutMs; waited += 50) {
+    if ((plughost::ClientPixel(hwnd, at.x, at.y) != colour) == differs) return true;
+    ::Sleep(50);
+  }
+  return false;
+}
+
+// An install and an uninstall with keys alone. Install: Tab to the licence box, Space clears
+// it (立即安装 greys out) and ticks it again, Tab on to 立即安装 and Enter. Uninstall: Enter with
+// nothing focused presses 开始卸载, the page's main action; on the finish page Tab to 卸载完成
+// and Enter.
+TEST(RealInstaller, InstallAndUninstallByKeyboardAlone) {
+  // The wizard installs into the folder its page shows, which no key changes: the default one.
+  const fs::path dir = L"C:\\Program Files (x86)\\Quorvane";
+  ForgetInstallations({dir});
+  fs::remove(TraceFile());
+  const ULONGLONG installStart = Now();
+  Started s = Start(Installer(L""));
+  ASSERT_NE(s.process, nullptr);
+  {
+    EndOnExit ends(s.process);
+    HWND wizard = OpenWizard(s, L"QuorvanePlugInstallWnd", kInstallBtn);
+    ASSERT_NE(wizard, nullptr);
+    // A point of 立即安装's face away from its text and its edges, where the focus cue runs.
+    const POINT face = {kInstallBtn.x - 70, kInstallBtn.y - 15};
+    const COLORREF enabled = plughost::ClientPixel(wizard, face.x, face.y);
+    PressKey(wizard, VK_TAB, 5);  // 最小化, 关闭, 立即安装, 更改目录, the licence box
+    PressKey(wizard, VK_SPACE);
+    ASSERT_TRUE(WaitPixel(wizard, face, enabled, true)) << "Space on the licence box did not grey out 立即安装";
+    Shot(wizard, L"keyboard_install_licence_cleared");
+    // Back from grey; not compared with the first colour, which may be the hot one when the
+    // pointer rests where an earlier case clicked.
+    const COLORREF greyed = plughost::ClientPixel(wizard, face.x, face.y);
+    PressKey(wizard, VK_SPACE);
+    ASSERT_TRUE(WaitPixel(wizard, face, greyed, true)) << "Space again did not enable 立即安装";
+    PressKey(wizard, VK_TAB, 4);  // the licence link, 最小化, 关闭, 立即安装
+    PressKey(wizard, VK_RETURN);
+    EXPECT_EQ(WaitExit(s.process), 0u) << ReadTrace(TraceFile());
+  }
+#ifdef QV_HAS_APP
+  // The finish starts the installed program; closed from outside, it ends.
+  if (HWND program = FindVisibleWindow(L"ToolWnd", 0, 30000, L"Quorvane.exe", installStart)) {
+    DWORD programPid = 0;
+    ::GetWindowThreadProcessId(program, &programPid);
+    HANDLE app = ::OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE | PROCESS_QUERY_INFORMATION, FALSE, programPid);
+    ASSERT_NE(app, nullptr);
+    EndOnExit appEnds(app);
+    ::PostMessageW(program, WM_CLOSE, 0, 0);
+    EXPECT_EQ(::WaitForSingleObject(app, 15000), WAIT_OBJECT_0);
+  }
+#endif
+  ASSERT_TRUE(fs::exists(dir / L"uninst.exe")) << "not installed by keyboard; trace:\n" << ReadTrace(TraceFile());
+
+  const ULONGLONG uninstallStart = Now();
+  Started u = Start(L"\"" + (dir / L"uninst.exe").wstring() + L"\"");
+  ASSERT_NE(u.process, nullptr);
+  ::CloseHandle(u.process);
+  HWND unwizard = FindVisibleWindow(L"QuorvanePlugUninstallWnd", 0, 30000, L"Un.exe", uninstallStart);
+  ASSERT_NE(unwizard, nullptr);
+  DWORD pid = 0;
+  ::GetWindowThreadProcessId(unwizard, &pid);
+  HANDLE copy = ::OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION | PROCESS_TERMINATE, FALSE, pid);
+  ASSERT_NE(copy, nullptr);
+  EndOnExit uninstaller(copy);
+  ASSERT_TRUE(WaitPainted(unwizard, kUninstallBtn));
+  const COLORREF backdrop = plughost::ClientPixel(unwizard, kFinishBtn.x, kFinishBtn.y);
+  PressKey(unwizard, VK_RETURN);
+  ASSERT_TRUE(WaitPixel(unwizard, kFinishBtn, backdrop, true, 30000))
+      << "Enter did not start the uninstall; trace:\n" << ReadTrace(TraceFile());
+  ASSERT_TRUE(WaitPainted(unwizard, kFinishBtn));
+  PressKey(unwizard, VK_TAB, 3);  // 最小化, 关闭, 卸载完成
+  PressKey(unwizard, VK_RETURN);
+  EXPECT_EQ(WaitExit(copy), 0u);
+  EXPECT_FALSE(fs::exists(dir)) << "not uninstalled by keyboard";
+  ForgetInstallations({dir});
+}
+
 #ifdef QV_HAS_APP
 // The uninstaller asks the open program to close, as the installer does, and removes it.
 TEST(RealInstaller, UninstallClosesTheOpenProgram) {

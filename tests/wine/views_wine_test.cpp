@@ -18,6 +18,7 @@
 #include <objbase.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -28,6 +29,7 @@
 #include "engine/CheckContext.h"
 #include "engine/MemoryServiceControl.h"
 #include "tests/wine/plugin_host.h"
+#include "tests/wine/reader_client.h"
 #include "tests/wine/ui_driver.h"
 #include "tests/wine/view_shots.h"
 #include "windows/DlgConfig.h"
@@ -704,6 +706,119 @@ TEST_P(ViewAtDisplayScale, IsLaidOutDrawnAndMeasuredForIt) {
   }
   EXPECT_EQ(stayed, "") << "controls not laid out for " << next << " DPI after WM_DPICHANGED";
 }
+
+// --- what a screen reader finds in each view -----------------------------------------------------
+
+// The role a reader must hear for a visible control, by its class; labels are text when they
+// carry text and a graphic when they only draw a picture; the buttons drawn underlined are links.
+long ExpectedRole(CControlUI* c) {
+  static const std::pair<const wchar_t*, long> kRoles[] = {
+      {L"ButtonUI", ROLE_SYSTEM_PUSHBUTTON},     {L"CheckBoxUI", ROLE_SYSTEM_CHECKBUTTON},
+      {L"ProgressUI", ROLE_SYSTEM_PROGRESSBAR},  {L"EditUI", ROLE_SYSTEM_TEXT},
+      {L"ListUI", ROLE_SYSTEM_LIST},             {L"ListContainerElementUI", ROLE_SYSTEM_LISTITEM},
+      {L"MenuUI", ROLE_SYSTEM_MENUPOPUP},        {L"MenuElementUI", ROLE_SYSTEM_MENUITEM},
+      {L"GifAnimUI", ROLE_SYSTEM_GRAPHIC},
+  };
+  const std::wstring cls = c->GetClass();
+  for (const wchar_t* link : {L"helperbtn", L"license_btn", L"GoOfficialNet", L"ServSet"}) {
+    if (c->GetName() == link) return ROLE_SYSTEM_LINK;
+  }
+  if (cls == L"LabelUI") {
+    if (!c->GetText().empty()) return ROLE_SYSTEM_STATICTEXT;
+    return c->GetBkImage().empty() ? 0 : ROLE_SYSTEM_GRAPHIC;
+  }
+  for (const auto& entry : kRoles) {
+    if (cls == entry.first) return entry.second;
+  }
+  return 0;
+}
+
+std::string WithoutTags(std::string text) {
+  for (const char* tag : {"{u}", "{/u}"}) {
+    for (size_t at; (at = text.find(tag)) != std::string::npos;) text.erase(at, std::strlen(tag));
+  }
+  return text;
+}
+
+class ViewForReader : public ::testing::TestWithParam<size_t> {};
+
+// From another process, through MSAA alone: every visible control is a child with its text as
+// its name (a picture-only button a name of its own), its role and its place on the screen;
+// nothing hidden is listed; enumeration, accNavigate and accHitTest agree.
+TEST_P(ViewForReader, ListsEveryVisibleControlWithItsNameRoleAndPlace) {
+  const View& view = Views()[GetParam()];
+  Stage stage;
+  view.open(stage);
+  if (HasFatalFailure()) return;
+  HWND window = stage.Shown();
+  CSkinManager* pm = ManagerOf(window);
+  ASSERT_NE(pm, nullptr);
+  bool ok = false;
+  const reader::View seen = reader::Read(window, &ok);
+  ASSERT_TRUE(ok) << "the reader could not reach the window";
+
+  EXPECT_EQ(seen.role, ROLE_SYSTEM_CLIENT);
+  EXPECT_FALSE(seen.name.empty());
+  EXPECT_NE(seen.name, "DlgConfig") << "the settings dialog is named after what it shows";
+  EXPECT_TRUE(seen.parent);
+  EXPECT_EQ(seen.count, seen.children.size());
+  std::string ids;
+  for (const reader::Child& c : seen.children) ids += (ids.empty() ? "" : ",") + std::to_string(c.id);
+  EXPECT_EQ(seen.navigation, ids) << "accNavigate walks the children in their order";
+
+  std::vector<bool> matched(seen.children.size(), false);
+  std::function<void(CControlUI*)> walk = [&](CControlUI* c) {
+    if (c == nullptr || !c->IsVisible()) return;
+    if (auto* box = dynamic_cast<CContainerUI*>(c)) {
+      for (int i = 0; i < box->GetCount(); ++i) walk(box->GetItemAt(i));
+    }
+    const long role = ExpectedRole(c);
+    if (role == 0) return;
+    RECT place = c->GetPos();
+    ::MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&place), 2);
+    const std::string what = uitest::Utf8(c->GetClass()) + " '" + uitest::Utf8(c->GetName()) + "' " +
+                             uitest::Utf8(c->GetText());
+    size_t found = seen.children.size();
+    for (size_t i = 0; i < seen.children.size() && found == seen.children.size(); ++i) {
+      if (seen.children[i].role == role && ::EqualRect(&seen.children[i].place, &place)) found = i;
+    }
+    ASSERT_LT(found, seen.children.size()) << "no child for " << what;
+    matched[found] = true;
+    const reader::Child& child = seen.children[found];
+    const std::string text = WithoutTags(uitest::Utf8(c->GetText()));
+    if (role == ROLE_SYSTEM_PROGRESSBAR) {
+      auto* bar = static_cast<CProgressUI*>(c);
+      EXPECT_EQ(child.value, std::to_string(bar->GetValue() * 100 / (bar->GetMaxValue() - bar->GetMinValue())) + "%");
+    } else if (role == ROLE_SYSTEM_TEXT) {
+      EXPECT_EQ(child.value, text) << what;
+    } else if (!text.empty()) {
+      EXPECT_EQ(child.name, text) << what;
+    } else if (role == ROLE_SYSTEM_PUSHBUTTON) {
+      EXPECT_FALSE(child.name.empty()) << "a picture-only button needs a name: " << what;
+    }
+    if (auto* box = dynamic_cast<COptionUI*>(c)) {
+      EXPECT_EQ((child.state & STATE_SYSTEM_CHECKED) != 0, box->IsSelected()) << what;
+    }
+    if (role == ROLE_SYSTEM_PUSHBUTTON || role == ROLE_SYSTEM_LINK || role == ROLE_SYSTEM_CHECKBUTTON) {
+      EXPECT_NE(child.state & STATE_SYSTEM_FOCUSABLE, 0) << what;
+      EXPECT_FALSE(child.action.empty()) << what;
+    }
+  };
+  walk(pm->GetRoot());
+  for (size_t i = 0; i < seen.children.size(); ++i) {
+    const reader::Child& c = seen.children[i];
+    EXPECT_TRUE(matched[i]) << "listed, but no visible control: " << c.name << " role " << c.role;
+    EXPECT_EQ(c.state & STATE_SYSTEM_INVISIBLE, 0) << c.name;
+    // The child at a child's centre is itself or one drawn over it, inside which the centre lies.
+    POINT centre{(c.place.left + c.place.right) / 2, (c.place.top + c.place.bottom) / 2};
+    bool hitInside = false;
+    for (const reader::Child& other : seen.children) hitInside |= other.id == c.hit && ::PtInRect(&other.place, centre);
+    EXPECT_TRUE(hitInside || c.place.right == c.place.left) << "hit test at the centre of " << c.name;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryView, ViewForReader, ::testing::Range<size_t>(0, Views().size()),
+                         [](const ::testing::TestParamInfo<size_t>& info) { return std::string(Views()[info.param].name); });
 
 INSTANTIATE_TEST_SUITE_P(EveryView, ViewAtDisplayScale, ::testing::Range<size_t>(0, Views().size()),
                          [](const ::testing::TestParamInfo<size_t>& info) { return std::string(Views()[info.param].name); });

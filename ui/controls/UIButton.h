@@ -21,6 +21,7 @@ class CButtonUI : public CLabelUI {
 
   // Sends "click" when visible and enabled; false otherwise.
   virtual bool Activate();
+  bool IsPushed() const { return (buttonState_ & UISTATE_PUSHED) != 0; }
   void SetEnabled(bool enabled = true) override;
   void DoEvent(ControlEvent& event) override;
   void PaintText(HDC dc) override;

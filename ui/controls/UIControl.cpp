@@ -43,6 +43,7 @@ void CControlUI::SetText(const std::wstring& text) {
   if (text_ == text) return;
   text_ = text;
   Invalidate();
+  if (manager_ != nullptr) manager_->NotifyAccessible(this, EVENT_OBJECT_NAMECHANGE);
 }
 
 void CControlUI::SetVisible(bool visible) {
@@ -50,12 +51,19 @@ void CControlUI::SetVisible(bool visible) {
   bool wasVisible = IsVisible();
   visible_ = visible;
   if (IsFocused()) state_ &= ~UISTATE_FOCUSED;
-  if (IsVisible() != wasVisible) NeedParentUpdate();
+  if (IsVisible() != wasVisible) {
+    NeedParentUpdate();
+    if (manager_ != nullptr) manager_->NotifyAccessible(this, IsVisible() ? EVENT_OBJECT_SHOW : EVENT_OBJECT_HIDE);
+  }
 }
 
 void CControlUI::SetInternVisible(bool visible) {
+  bool wasVisible = IsVisible();
   internVisible_ = visible;
   if (!visible && manager_ != nullptr && manager_->GetFocus() == this) manager_->SetFocus(nullptr);
+  if (IsVisible() != wasVisible && manager_ != nullptr) {
+    manager_->NotifyAccessible(this, IsVisible() ? EVENT_OBJECT_SHOW : EVENT_OBJECT_HIDE);
+  }
 }
 
 void CControlUI::SetEnabled(bool enabled) {
@@ -67,6 +75,7 @@ void CControlUI::SetEnabled(bool enabled) {
     state_ |= UISTATE_DISABLED;
   }
   Invalidate();
+  if (manager_ != nullptr) manager_->NotifyAccessible(this, EVENT_OBJECT_STATECHANGE);
 }
 
 void CControlUI::SetFocus() {

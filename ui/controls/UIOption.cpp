@@ -43,6 +43,7 @@ void COptionUI::ApplyAttribute(const std::wstring& name, const std::wstring& val
 }
 
 void COptionUI::Selected(bool selected) {
+  bool changed = selected_ != selected;
   selected_ = selected;
   if (selected) {
     state_ |= UISTATE_SELECTED;
@@ -51,6 +52,7 @@ void COptionUI::Selected(bool selected) {
   }
   Invalidate();
   if (manager_ == nullptr) return;
+  if (changed) manager_->NotifyAccessible(this, EVENT_OBJECT_STATECHANGE);
   if (group_.empty()) {
     manager_->SendNotify(this, L"selectchanged");
     return;

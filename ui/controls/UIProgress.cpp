@@ -1,5 +1,6 @@
 #include "ui/controls/UIProgress.h"
 
+#include "ui/UIManager.h"
 #include "ui/controls/AttributeTable.h"
 #include "ui/core/Layout.h"
 #include "ui/core/ValueSyntax.h"
@@ -28,8 +29,10 @@ void CProgressUI::ApplyAttribute(const std::wstring& name, const std::wstring& v
 
 void CProgressUI::SetValue(int value) {
   if (!AcceptProgressValue(ProgressRange{min_, max_, value_}, value)) return;
+  bool changed = value_ != value;
   value_ = value;
   Invalidate();
+  if (changed && manager_ != nullptr) manager_->NotifyAccessible(this, EVENT_OBJECT_VALUECHANGE);
 }
 
 void CProgressUI::PaintStatusImage(HDC dc) {
