@@ -1,5 +1,6 @@
 // libcurl pulls in winsock2.h, which must come before windows.h.
 #include <curl/curl.h>
+#include <openssl/crypto.h>
 
 #include "net/HttpTransfer.h"
 #include "net/SystemProxy.h"
@@ -171,7 +172,14 @@ int HttpTransfer::ReportProgress(void* userdata, long long total, long long now,
 void EnsureCurlGlobalInit() {
   // curl_global_init is not safe against concurrent first use; every later call is a no-op.
   static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_ALL); });
+  std::call_once(once, [] {
+    // The program runs elevated, but OPENSSL_CONF and OpenSSL's default configuration folder
+    // (a path of the build machine, on whatever drive) are the user's to write: no
+    // configuration is read. Asked first, this also makes libcurl's later request to load
+    // one a no-op.
+    OPENSSL_init_crypto(OPENSSL_INIT_NO_LOAD_CONFIG, nullptr);
+    curl_global_init(CURL_GLOBAL_ALL);
+  });
 }
 
 HttpTransfer::~HttpTransfer() {

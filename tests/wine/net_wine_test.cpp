@@ -64,6 +64,22 @@ void WriteFileText(const std::wstring& path, const std::string& text) {
   CloseHandle(file);
 }
 
+// The program runs elevated, but its environment and every folder outside its own are the
+// user's: an OpenSSL configuration named there must never be read. This one, if read, allows only
+// a TLS 1.3 suite that no server offers, so every HTTPS case of this program fails.
+class UserOpenSslConfig : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    const std::wstring path = TempFile(L"qv-user-openssl.cnf");
+    WriteFileText(path,
+                  "openssl_conf = init\n[init]\nssl_conf = ssl\n[ssl]\nsystem_default = unusable\n"
+                  "[unusable]\nMinProtocol = TLSv1.3\nCiphersuites = TLS_AES_128_CCM_8_SHA256\n");
+    _wputenv_s(L"OPENSSL_CONF", path.c_str());
+  }
+};
+const ::testing::Environment* const kUserOpenSslConfig =
+    ::testing::AddGlobalTestEnvironment(new UserOpenSslConfig);
+
 bool RequestedPath(const std::string& path) {
   for (const auto& request : vendor::Requests())
     if (request.HasMember("path") && path == request["path"].GetString()) return true;
