@@ -7,7 +7,8 @@ runs this script:
     /usr/bin/python3 skin/tools/make_art.py
 
 Everything is drawn from code with Pillow (Debian's python3-pil); ImageMagick's convert
-assembles the animated GIFs; pngquant and gifsicle make the 150 % and 200 % pictures small.
+assembles the animated GIFs; pngquant, zopflipng and gifsicle make the 150 % and 200 %
+pictures small.
 The look can be changed in one place. The look: a dark, quiet utility window; text colours
 #CCCCCC/#999999/#666666 come from the layouts. Shapes with curves are drawn at SS times the
 size and reduced, which gives smooth edges; straight 1-px lines are drawn at their final size
@@ -179,22 +180,28 @@ def palette_png(im, path):
     return True
 
 
+def keep_smaller(path, candidate):
+    """Moves `candidate` over `path` when it was made and is smaller; removes it otherwise."""
+    if os.path.exists(candidate) and os.path.getsize(candidate) < os.path.getsize(path):
+        os.replace(candidate, path)
+    elif os.path.exists(candidate):
+        os.remove(candidate)
+
+
 def save_variant(im, path):
     """The 150 % and 200 % pictures are stored as small as the executable's size limit needs:
     a palette PNG when the picture has few colours (lossless); otherwise pngquant's palette of
     256 colours when it keeps the picture at quality 90 or better (anti-aliased art: the change
-    is below what the eye sees), else the full-colour PNG at zlib's best level. The 100 %
-    pictures stay as they have always been written."""
-    if palette_png(im, path):
-        return
-    im.save(path, optimize=True)
-    quantised = path + ".q"
-    done = subprocess.run(["pngquant", "--speed", "1", "--quality", "90-100", "--strip", "--force",
-                           "--output", quantised, "--", path])
-    if done.returncode == 0 and os.path.getsize(quantised) < os.path.getsize(path):
-        os.replace(quantised, path)
-    elif os.path.exists(quantised):
-        os.remove(quantised)
+    is below what the eye sees), else the full-colour PNG. zopflipng then codes each file again,
+    losslessly, about a tenth smaller than zlib's best. The 100 % pictures stay as they have
+    always been written."""
+    if not palette_png(im, path):
+        im.save(path, optimize=True)
+        subprocess.run(["pngquant", "--speed", "1", "--quality", "90-100", "--strip", "--force",
+                        "--output", path + ".q", "--", path])
+        keep_smaller(path, path + ".q")
+    subprocess.run(["zopflipng", "-y", path, path + ".z"], stdout=subprocess.DEVNULL, check=True)
+    keep_smaller(path, path + ".z")
 
 
 def save(im, name, dirs=(RES,)):
@@ -455,10 +462,12 @@ def save_gif(frames, name, duration):
                         "-dispose", "Background", "-delay", str(duration // 10), "-loop", "0"]
                        + paths + ["-strip", out], check=True)
     if K != 1:
-        # The larger GIFs share one palette of 256 colours (the frames' own tables differ only
-        # in the shades of the anti-aliased rim) and gifsicle's tightest lossless coding;
-        # together that halves them, which the executable's size limit needs.
-        subprocess.run(["gifsicle", "--batch", "-O3", "--colors", "256", "--no-warnings", out], check=True)
+        # The larger GIFs share one palette of 128 colours (each frame's own table holds some
+        # 130 to 140, differing only in the shades of the anti-aliased rim; against 256 shared
+        # colours a frame differs by 53 dB PSNR, which no eye sees) and gifsicle's tightest
+        # coding, whose frames hold only what changed since the one before. Together that more
+        # than halves them, which the executable's size limit needs.
+        subprocess.run(["gifsicle", "--batch", "-O3", "--colors", "128", "--no-warnings", out], check=True)
 
 
 def repair_gif():
@@ -647,13 +656,16 @@ def draw_all():
     save(dialog_button(False), "newcancel.png")
     save(newclose_png(), "newclose.png")
     save(menu_bk_png(), "menu_bk.png")
-    # wizard pictures
-    save(status_icon(R(64), True), "Complete_Pic.png", (RES,) + w_unin)
-    save(progress_track(466), "backprogress.png", both)
-    save(progress_fill(466), "progress.png", both)
-    save(big_button(160, 44, True, r=5), "install_btn.png", both)
-    save(big_button(120, 40, False), "cancel_btn.png", (RES,) + w_unin)
-    save(big_button(80, 28, False, r=3), "modify_dir.png", (RES,) + w_inst)
+    # Wizard pictures. The program's package holds them at 100 % for its two layouts in the
+    # wizards' look, which no window of either deliverable loads; their 150 % and 200 %
+    # pictures go only to the wizard skins, which use them, and keep 16 KB out of the program.
+    res = (RES,) if K == 1 else ()
+    save(status_icon(R(64), True), "Complete_Pic.png", res + w_unin)
+    save(progress_track(466), "backprogress.png", res + w_all)
+    save(progress_fill(466), "progress.png", res + w_all)
+    save(big_button(160, 44, True, r=5), "install_btn.png", res + w_all)
+    save(big_button(120, 40, False), "cancel_btn.png", res + w_unin)
+    save(big_button(80, 28, False, r=3), "modify_dir.png", res + w_inst)
 
 
 def main():

@@ -402,18 +402,32 @@ Decoded DecodePicture(const SkinFiles& files, const std::string& name) {
   return d;
 }
 
+// The package's pictures of its two layouts in the wizards' look, which no window loads: the
+// package holds them at 100 % only (the wizard skins hold their scales).
+const char* const kPackagedAt100Only[] = {"Complete_Pic.png", "backprogress.png", "progress.png",
+                                          "install_btn.png",  "cancel_btn.png",   "modify_dir.png"};
+
+bool PackagedAt100Only(const std::string& name) {
+  for (const char* n : kPackagedAt100Only)
+    if (CZipArchive::FoldName(n) == CZipArchive::FoldName(name)) return true;
+  return false;
+}
+
 // Checks the pictures `names` of one skin (100 % pictures and variants mixed, as the skin
-// holds them): every picture has a variant for each scale and every variant its 100 %
-// picture; a variant is the 100 % size times its scale, rounded half up, in each direction,
-// has alpha exactly when its 100 % picture has it (an opaque picture is drawn without
-// blending) and, for a GIF, as many frames.
-void CheckScaleVariants(const std::string& skin, const SkinFiles& files, const std::set<std::string>& names) {
+// holds them): every picture has a variant for each scale (but those `at_100_only` allows)
+// and every variant its 100 % picture; a variant is the 100 % size times its scale, rounded
+// half up, in each direction, has alpha exactly when its 100 % picture has it (an opaque
+// picture is drawn without blending) and, for a GIF, as many frames.
+void CheckScaleVariants(const std::string& skin, const SkinFiles& files, const std::set<std::string>& names,
+                        const std::function<bool(const std::string&)>& at_100_only) {
   std::set<std::string> seen;
   for (const std::string& name : names) {
     size_t at = name.rfind('@');
     if (at == std::string::npos) {
+      bool none = at_100_only(name);
       for (const Scale& sc : kScales)
-        EXPECT_EQ(names.count(VariantName(name, sc.suffix)), 1u) << skin << ": " << name << " has no " << sc.suffix;
+        EXPECT_EQ(names.count(VariantName(name, sc.suffix)), none ? 0u : 1u)
+            << skin << ": " << name << (none ? " has " : " has no ") << sc.suffix;
       continue;
     }
     size_t dot = name.rfind('.');
@@ -482,11 +496,11 @@ TEST_F(SkinPackageTest, HoldsExactlyTheListedEntriesAndTheirScalesFlatAndDeflate
   std::set<std::string> expected, actual;
   for (const auto& e : kEntries) {
     expected.insert(CZipArchive::FoldName(e.name));
-    if (e.kind == Kind::kMarkup) continue;
+    if (e.kind == Kind::kMarkup || PackagedAt100Only(e.name)) continue;
     for (const Scale& sc : kScales) expected.insert(CZipArchive::FoldName(VariantName(e.name, sc.suffix)));
   }
   ASSERT_EQ(std::size(kEntries), 37u);
-  ASSERT_EQ(expected.size(), 37u + 29u * std::size(kScales)) << "duplicate names in the table";
+  ASSERT_EQ(expected.size(), 37u + 23u * std::size(kScales)) << "duplicate names in the table";
   for (size_t i = 0; i < zip().GetEntryCount(); ++i) {
     const auto& e = zip().GetEntry(i);
     actual.insert(e.folded_name);
@@ -614,8 +628,9 @@ TEST_F(SkinPackageTest, ScaleVariantsFollowTheRoundingRuleAndStayCrisp) {
     if (name.size() < 4 || name.compare(name.size() - 4, 4, ".XML") != 0) pictures.insert(name);
   }
   SkinFiles files = PackageFiles(zip());
-  CheckScaleVariants("package", files, pictures);
-  for (const char* name : kPixelArt) ExpectCrisp(files, name);
+  CheckScaleVariants("package", files, pictures, PackagedAt100Only);
+  for (const char* name : kPixelArt)
+    if (!PackagedAt100Only(name)) ExpectCrisp(files, name);
 }
 
 // ------------------------------------------------------------------ installer wizard skins
@@ -650,7 +665,7 @@ TEST(InstallerWizardSkins, HaveTheControlsTheWizardWindowsRequireAndTheirPicture
     std::set<std::string> pictures;
     for (const auto& f : std::filesystem::directory_iterator(folder))
       if (f.path().extension() != ".xml") pictures.insert(f.path().filename().string());
-    CheckScaleVariants(w.folder, files, pictures);
+    CheckScaleVariants(w.folder, files, pictures, [](const std::string&) { return false; });
     for (const char* name : kPixelArt)
       if (pictures.count(name)) ExpectCrisp(files, name);
   }

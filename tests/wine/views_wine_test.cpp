@@ -10,8 +10,9 @@
 // At any display scale (tests/wine/views_scale_test.sh runs this program with the prefix's
 // LogPixels at 96, 120, 144 and 192) every view is also checked against the golden picture's
 // geometry: the window is the 96-DPI size times the scale, each label's text measured in its
-// font at that scale fits its box, the one-pixel frame of the art stays one clean pixel per
-// 96-DPI pixel at 200 %, and a WM_DPICHANGED lays the window out again at the new scale.
+// font at that scale fits its box, at 200 % the art's one-pixel lines stay one clean pixel per
+// 96-DPI pixel and every picture shows the part of its art it shows at 96 DPI, and a
+// WM_DPICHANGED lays the window out again at the new scale.
 #include <gtest/gtest.h>
 
 #include <objbase.h>
@@ -555,6 +556,53 @@ std::vector<std::pair<std::wstring, RECT>> NamedPlaces(CSkinManager& pm) {
   return places;
 }
 
+// The visible controls that draw pictures and no text, and that no text is drawn over, with
+// their places.
+std::vector<std::pair<std::wstring, RECT>> PictureControls(CSkinManager& pm) {
+  std::vector<std::pair<std::wstring, RECT>> pictures;
+  std::vector<RECT> texts;
+  std::function<void(CControlUI*)> walk = [&](CControlUI* c) {
+    if (c == nullptr || !c->IsVisible()) return;
+    auto* box = static_cast<IContainerUI*>(c->GetInterface(kInterfaceContainer));
+    const RECT& r = c->GetPos();
+    if (!c->GetText().empty()) {
+      texts.push_back(r);
+    } else if (box == nullptr && r.right - r.left >= 8 && r.bottom - r.top >= 8) {
+      pictures.emplace_back(c->GetName().empty() ? std::wstring(c->GetClass()) : c->GetName(), r);
+    }
+    for (int i = 0; box != nullptr && i < box->GetCount(); ++i) walk(box->GetItemAt(i));
+  };
+  walk(pm.GetRoot());
+  std::vector<std::pair<std::wstring, RECT>> found;
+  for (const auto& picture : pictures) {
+    RECT common{};
+    if (std::none_of(texts.begin(), texts.end(),
+                     [&](const RECT& t) { return ::IntersectRect(&common, &t, &picture.second) != FALSE; })) {
+      found.push_back(picture);
+    }
+  }
+  return found;
+}
+
+// The share of the pixels of `area` in the 200 % picture, shrunk by two (each 2 x 2 block
+// averaged), whose colour is far (over 48 in a channel) from the same pixel at 96 DPI.
+double ShareFarAtHalf(const Picture& at200, const Picture& at96, const RECT& area) {
+  int distant = 0, n = 0;
+  for (int y = area.top / 2; y < area.bottom / 2 && 2 * y + 1 < at200.height && y < at96.height; ++y) {
+    for (int x = area.left / 2; x < area.right / 2 && 2 * x + 1 < at200.width && x < at96.width; ++x) {
+      bool differs = false;
+      for (int shift : {0, 8, 16}) {
+        int v = 0;
+        for (int k = 0; k < 4; ++k) v += (at200.At(2 * x + k % 2, 2 * y + k / 2) >> shift) & 0xFF;
+        differs = differs || std::abs(v / 4 - static_cast<int>((at96.At(x, y) >> shift) & 0xFF)) > 48;
+      }
+      distant += differs;
+      ++n;
+    }
+  }
+  return n ? static_cast<double>(distant) / n : 0;
+}
+
 class ViewAtDisplayScale : public ::testing::TestWithParam<size_t> {};
 
 TEST_P(ViewAtDisplayScale, IsLaidOutDrawnAndMeasuredForIt) {
@@ -584,7 +632,9 @@ TEST_P(ViewAtDisplayScale, IsLaidOutDrawnAndMeasuredForIt) {
 
   // At 200 % the art's one-pixel frame is two pixels of its colour, then the inside's colour:
   // no blend of the two, as a stretched 100 % picture would give.
-  if (dpi == 192 && now.width == golden.width * 2 && now.height == golden.height * 2) {
+  const bool doubled = now.width == golden.width * 2 && now.height == golden.height * 2;
+  if (dpi == 192 && !doubled) ADD_FAILURE() << "at 200 % the window is not exactly twice its 96-DPI size";
+  if (dpi == 192 && doubled) {
     const int y96 = golden.height / 2, y = y96 * 2;
     const uint32_t frame = golden.At(0, y96), inside = golden.At(1, y96);
     EXPECT_TRUE(Near(now.At(0, y), frame) && Near(now.At(1, y), frame) && Near(now.At(2, y), inside))
@@ -594,6 +644,19 @@ TEST_P(ViewAtDisplayScale, IsLaidOutDrawnAndMeasuredForIt) {
     EXPECT_TRUE(Near(now.At(r, y), golden.At(r96, y96)) && Near(now.At(r - 1, y), golden.At(r96, y96)) &&
                 Near(now.At(r - 2, y), golden.At(r96 - 1, y96)))
         << std::hex << "right edge: " << now.At(r - 2, y) << " " << now.At(r - 1, y) << " " << now.At(r, y);
+    // Every picture shows the same part of its art as at 96 DPI, only finer: shrunk by two,
+    // it is the 96-DPI picture but for a few pixels of antialiasing. A sprite frame or a
+    // stretched part taken from the wrong place differs in many.
+    POINT origin{0, 0};
+    ::ClientToScreen(window, &origin);
+    RECT outer{};
+    ::GetWindowRect(window, &outer);
+    for (const auto& [control, pos] : PictureControls(*pm)) {
+      RECT inPicture = pos;
+      ::OffsetRect(&inPicture, origin.x - outer.left, origin.y - outer.top);
+      EXPECT_LT(ShareFarAtHalf(now, golden, inPicture), 0.02)
+          << uitest::Utf8(control) << " at " << pos.left << "," << pos.top << " does not show its 96-DPI picture";
+    }
     // The one-pixel separator under the first result row, a picture stretched along the row.
     if (std::string(view.name) == "main_results") {
       const uint32_t line = golden.At(300, 127), back = golden.At(300, 126);
@@ -626,14 +689,15 @@ TEST_P(ViewAtDisplayScale, IsLaidOutDrawnAndMeasuredForIt) {
   EXPECT_EQ(after.bottom - after.top, suggested.bottom - suggested.top) << "height after WM_DPICHANGED to " << next;
   const auto moved = NamedPlaces(*pm);
   ASSERT_EQ(before.size(), moved.size());
-  // Sizes, not places: a control's place adds up the rounding of everything before it.
+  // Sizes, not places: a control's place adds up the rounding of everything before it. A label
+  // as wide as its text grows with its glyphs, which round per font size: 2 % more slack.
   const double ratio = static_cast<double>(next) / dpi;
   std::string stayed;
   for (size_t i = 0; i < before.size(); ++i) {
     const RECT& a = before[i].second;
     const RECT& b = moved[i].second;
     const int wantW = RoundHalfUp((a.right - a.left) * ratio), wantH = RoundHalfUp((a.bottom - a.top) * ratio);
-    if (std::abs((b.right - b.left) - wantW) > 2 || std::abs((b.bottom - b.top) - wantH) > 2) {
+    if (std::abs((b.right - b.left) - wantW) > 2 + wantW / 50 || std::abs((b.bottom - b.top) - wantH) > 2 + wantH / 50) {
       char line[64];
       snprintf(line, sizeof(line), " %ldx%ld (was %ldx%ld)", b.right - b.left, b.bottom - b.top, a.right - a.left,
                a.bottom - a.top);
