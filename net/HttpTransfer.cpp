@@ -54,10 +54,17 @@ std::string ProxyFor(const std::string& url) {
   return host.empty() ? std::string() : SystemProxyForHttpsHost(host);
 }
 
+// libcurl and OpenSSL are C: nothing may be thrown through their frames (they are built
+// without unwind tables, and their state would be left half changed). Every callback of ours
+// that allocates catches, and answers as for any other failure.
 size_t WriteText(char* data, size_t size, size_t count, void* userdata) {
   auto* body = static_cast<std::string*>(userdata);
   if (!body || !data) return static_cast<size_t>(-1);
-  body->append(data, size * count);
+  try {
+    body->append(data, size * count);
+  } catch (...) {
+    return 0;  // CURLE_WRITE_ERROR: a body larger than the memory left
+  }
   return count;
 }
 
@@ -106,6 +113,14 @@ bool HttpTransfer::WatchRedirect(const char* line, size_t length) {
   return false;
 }
 
+bool HttpTransfer::WatchRedirectSafely(const char* line, size_t length) noexcept {
+  try {
+    return WatchRedirect(line, length);
+  } catch (...) {
+    return false;  // the transfer ends with a write error
+  }
+}
+
 int HttpTransfer::RefusedOr(int result) const {
   return redirect_.refused && result == CURLE_WRITE_ERROR ? CURLE_UNSUPPORTED_PROTOCOL : result;
 }
@@ -113,7 +128,7 @@ int HttpTransfer::RefusedOr(int result) const {
 size_t HttpTransfer::ReadGetHeader(char* line, size_t size, size_t count, void* userdata) {
   if (!line) return static_cast<size_t>(-1);
   auto* transfer = static_cast<HttpTransfer*>(userdata);
-  return transfer->WatchRedirect(line, size * count) ? size * count : 0;
+  return transfer->WatchRedirectSafely(line, size * count) ? size * count : 0;
 }
 
 // Only "HTTP/1.1" status lines count; redirects pass through here too, so the last one wins.
@@ -128,7 +143,7 @@ size_t HttpTransfer::ReadStatusLine(char* line, size_t size, size_t count, void*
   memcpy(text, line, length);
   int status = 0;
   if (sscanf(text, "HTTP/1.1 %d\n", &status) == 1) transfer->statusCode = status;
-  return transfer->WatchRedirect(line, size * count) ? size * count : 0;
+  return transfer->WatchRedirectSafely(line, size * count) ? size * count : 0;
 }
 
 // libcurl calls this about once a second even when nothing arrives, so it also watches for a

@@ -62,6 +62,8 @@ class HttpTransfer {
 
   // False when the header line is a redirect's Location to another scheme.
   bool WatchRedirect(const char* line, size_t length);
+  // WatchRedirect for libcurl's callbacks: whatever it throws ends the transfer instead.
+  bool WatchRedirectSafely(const char* line, size_t length) noexcept;
   int RefusedOr(int result) const;
   static size_t ReadStatusLine(char* line, size_t size, size_t count, void* userdata);
   static size_t ReadGetHeader(char* line, size_t size, size_t count, void* userdata);

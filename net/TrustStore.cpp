@@ -114,7 +114,7 @@ DWORD HandshakeBudget(const TransferBounds& bounds) {
 
 // OpenSSL's whole-chain verification, replaced: called once per handshake with the chain the
 // server sent. Returning 0 ends the handshake with "certificate verify failed".
-int VerifyServerChain(X509_STORE_CTX* context, void* arg) {
+int VerifyServerChainOrThrow(X509_STORE_CTX* context, void* arg) {
   const TransferBounds& bounds = *static_cast<const TransferBounds*>(arg);
   std::string host = ConnectingHost(static_cast<CURL*>(bounds.curl));
   X509* leaf = X509_STORE_CTX_get0_cert(context);
@@ -138,6 +138,17 @@ int VerifyServerChain(X509_STORE_CTX* context, void* arg) {
 #endif
   X509_STORE_CTX_set_error(context, X509_V_ERR_CERT_REJECTED);
   return 0;
+}
+
+// OpenSSL is C: nothing may be thrown through its frames. A chain that cannot be judged for
+// want of memory is not trusted.
+int VerifyServerChain(X509_STORE_CTX* context, void* arg) {
+  try {
+    return VerifyServerChainOrThrow(context, arg);
+  } catch (...) {
+    X509_STORE_CTX_set_error(context, X509_V_ERR_OUT_OF_MEM);
+    return 0;
+  }
 }
 
 #ifdef QV_TEST_CA_FILE
