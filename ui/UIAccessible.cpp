@@ -122,8 +122,7 @@ AccessibleInfo DescribeControl(CControlUI* control) {
   AccessibleInfo info;
   Kind kind;
   if (control == nullptr || !FindKind(control, kind)) return info;
-  const wchar_t* tableName = TableName(control->GetName());
-  info.name = tableName != nullptr ? tableName : PlainText(control->GetText());
+  const bool tableNamed = TableName(control->GetName()) != nullptr;
   if (!control->IsEnabled()) info.state |= STATE_SYSTEM_UNAVAILABLE;
   if (!control->IsVisible()) info.state |= STATE_SYSTEM_INVISIBLE;
   info.exposed = true;
@@ -142,36 +141,27 @@ AccessibleInfo DescribeControl(CControlUI* control) {
       bool radio = kind == Kind::kOption && !option->GetGroup().empty();
       info.role = radio ? ROLE_SYSTEM_RADIOBUTTON : ROLE_SYSTEM_CHECKBUTTON;
       info.state |= FocusStates(control) | (option->IsSelected() ? STATE_SYSTEM_CHECKED : 0);
-      info.defaultAction = radio ? L"选中" : (option->IsSelected() ? L"取消选中" : L"选中");
+      info.defaultAction = !radio && option->IsSelected() ? L"取消选中" : L"选中";
       break;
     }
     case Kind::kLabel:
-      if (!info.name.empty() && tableName == nullptr) {
+      info.state |= STATE_SYSTEM_READONLY;
+      if (!tableNamed && !PlainText(control->GetText()).empty()) {
         info.role = ROLE_SYSTEM_STATICTEXT;
-        info.state |= STATE_SYSTEM_READONLY;
-      } else if (!control->GetBkImage().empty() || tableName != nullptr) {
+      } else if (!control->GetBkImage().empty() || tableNamed) {
         info.role = ROLE_SYSTEM_GRAPHIC;
-        info.state |= STATE_SYSTEM_READONLY;
       } else {
         info.exposed = false;  // an empty box: a frame or a background band
       }
       break;
-    case Kind::kProgress: {
-      auto* progress = static_cast<CProgressUI*>(control);
-      int span = progress->GetMaxValue() - progress->GetMinValue();
-      int percent = span > 0 ? (progress->GetValue() - progress->GetMinValue()) * 100 / span : 0;
+    case Kind::kProgress:
       info.role = ROLE_SYSTEM_PROGRESSBAR;
       info.state |= STATE_SYSTEM_READONLY;
-      info.value = std::to_wstring(percent) + L"%";
-      if (tableName == nullptr) info.name.clear();  // a bar's own text is not its name
       break;
-    }
     case Kind::kEdit:
       info.role = ROLE_SYSTEM_TEXT;
       // A read-only field is no tab stop: it only shows its text.
       info.state |= static_cast<CEditUI*>(control)->IsReadOnly() ? STATE_SYSTEM_READONLY : FocusStates(control);
-      info.value = control->GetText();
-      if (tableName == nullptr) info.name.clear();
       break;
     case Kind::kGraphic:
       info.role = ROLE_SYSTEM_GRAPHIC;
@@ -183,7 +173,6 @@ AccessibleInfo DescribeControl(CControlUI* control) {
     case Kind::kListItem:
       info.role = ROLE_SYSTEM_LISTITEM;
       info.state |= STATE_SYSTEM_READONLY;
-      if (info.name.empty()) control->FindControl(CollectText, &info.name, CControlUI::FIND_ALL);
       break;
     case Kind::kMenu:
       info.role = ROLE_SYSTEM_MENUPOPUP;
@@ -196,6 +185,27 @@ AccessibleInfo DescribeControl(CControlUI* control) {
       break;
   }
   return info;
+}
+
+std::wstring AccessibleName(CControlUI* control) {
+  if (const wchar_t* tableName = TableName(control->GetName())) return tableName;
+  Kind kind;
+  if (!FindKind(control, kind) || kind == Kind::kProgress || kind == Kind::kEdit) return {};  // their text is a value
+  std::wstring name = PlainText(control->GetText());
+  // A row is named by what it says: its visible texts.
+  if (kind == Kind::kListItem && name.empty()) control->FindControl(CollectText, &name, CControlUI::FIND_ALL);
+  return name;
+}
+
+std::wstring AccessibleValue(CControlUI* control) {
+  Kind kind;
+  if (!FindKind(control, kind)) return {};
+  if (kind == Kind::kEdit) return control->GetText();
+  if (kind != Kind::kProgress) return {};
+  auto* progress = static_cast<CProgressUI*>(control);
+  int span = progress->GetMaxValue() - progress->GetMinValue();
+  int percent = span > 0 ? (progress->GetValue() - progress->GetMinValue()) * 100 / span : 0;
+  return std::to_wstring(percent) + L"%";
 }
 
 // --- The window's side ------------------------------------------------------------------------
@@ -253,24 +263,27 @@ std::vector<CControlUI*> CAccessibleWindow::Children() const {
 }
 
 LONG CAccessibleWindow::IdOf(CControlUI* control) {
-  auto found = ids_.find(control);
-  if (found != ids_.end()) return found->second;
-  LONG id = nextId_++;
-  ids_[control] = id;
-  controls_[id] = control;
-  return id;
+  for (const auto& entry : ids_) {
+    if (entry.first == control) return entry.second;
+  }
+  ids_.emplace_back(control, nextId_);
+  return nextId_++;
 }
 
 CControlUI* CAccessibleWindow::ControlOf(LONG id) const {
-  auto found = controls_.find(id);
-  return found != controls_.end() ? found->second : nullptr;
+  for (const auto& entry : ids_) {
+    if (entry.second == id) return entry.first;
+  }
+  return nullptr;
 }
 
 void CAccessibleWindow::Forget(CControlUI* control) {
-  auto found = ids_.find(control);
-  if (found == ids_.end()) return;
-  controls_.erase(found->second);
-  ids_.erase(found);
+  for (auto it = ids_.begin(); it != ids_.end(); ++it) {
+    if (it->first == control) {
+      ids_.erase(it);
+      return;
+    }
+  }
 }
 
 CControlUI* CAccessibleWindow::FocusedChild() const {

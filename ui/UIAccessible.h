@@ -15,8 +15,8 @@
 
 #include <windows.h>
 
-#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace DuiLib {
@@ -26,17 +26,20 @@ class CSkinManager;
 class CAccessibleClient;
 
 // What one control is to a screen reader. `exposed` is false for what a reader need not see:
-// layouts, and labels that draw neither text nor a picture.
+// layouts, and labels that draw neither text nor a picture. Texts are made only when a reader
+// asks for them (AccessibleName, AccessibleValue): the description is taken for every child at
+// every enumeration.
 struct AccessibleInfo {
   bool exposed = false;
   LONG role = 0;
-  std::wstring name;
-  std::wstring value;
-  std::wstring defaultAction;
   LONG state = 0;
+  const wchar_t* defaultAction = nullptr;  // nullptr: none
 };
 
 AccessibleInfo DescribeControl(CControlUI* control);
+std::wstring AccessibleName(CControlUI* control);
+// A progress bar's "51%", an edit field's text; empty for the rest.
+std::wstring AccessibleValue(CControlUI* control);
 
 // The text a reader hears for a control's text: the {u}…{/u} style tags of HTML text removed.
 std::wstring PlainText(const std::wstring& text);
@@ -81,8 +84,8 @@ class CAccessibleWindow {
  private:
   CSkinManager& manager_;
   CAccessibleClient* client_ = nullptr;
-  std::map<CControlUI*, LONG> ids_;
-  std::map<LONG, CControlUI*> controls_;
+  // Control and id, in the order ids were given; a window has a few dozen controls.
+  std::vector<std::pair<CControlUI*, LONG>> ids_;
   LONG nextId_ = 1;
   std::wstring name_;
 };

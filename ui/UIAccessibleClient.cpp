@@ -104,7 +104,7 @@ HRESULT CAccessibleClient::get_accName(VARIANT child, BSTR* name) {
   CControlUI* control;
   HRESULT hr = Resolve(child, &control);
   if (FAILED(hr)) return hr;
-  return ReturnText(control == nullptr ? window_->Name() : DescribeControl(control).name, name);
+  return ReturnText(control == nullptr ? window_->Name() : AccessibleName(control), name);
 }
 
 HRESULT CAccessibleClient::get_accValue(VARIANT child, BSTR* value) {
@@ -114,7 +114,7 @@ HRESULT CAccessibleClient::get_accValue(VARIANT child, BSTR* value) {
   HRESULT hr = Resolve(child, &control);
   if (FAILED(hr)) return hr;
   if (control == nullptr) return S_FALSE;
-  return ReturnText(DescribeControl(control).value, value);
+  return ReturnText(AccessibleValue(control), value);
 }
 
 HRESULT CAccessibleClient::get_accDescription(VARIANT, BSTR* description) {
@@ -176,7 +176,8 @@ HRESULT CAccessibleClient::get_accDefaultAction(VARIANT child, BSTR* action) {
   HRESULT hr = Resolve(child, &control);
   if (FAILED(hr)) return hr;
   if (control == nullptr) return S_FALSE;
-  return ReturnText(DescribeControl(control).defaultAction, action);
+  const wchar_t* text = DescribeControl(control).defaultAction;
+  return text != nullptr ? ReturnText(text, action) : S_FALSE;
 }
 
 // --- Focus and selection ----------------------------------------------------------------------------
@@ -302,7 +303,7 @@ HRESULT CAccessibleClient::accDoDefaultAction(VARIANT child) {
   if (FAILED(hr)) return hr;
   if (control == nullptr) return DISP_E_MEMBERNOTFOUND;
   AccessibleInfo info = DescribeControl(control);
-  if (info.defaultAction.empty()) return DISP_E_MEMBERNOTFOUND;
+  if (info.defaultAction == nullptr) return DISP_E_MEMBERNOTFOUND;
   if ((info.state & (STATE_SYSTEM_UNAVAILABLE | STATE_SYSTEM_INVISIBLE)) != 0) return E_FAIL;
   window_->PostDefaultAction(window_->IdOf(control));
   return S_OK;

@@ -30,6 +30,12 @@ if(WIN32)
   target_link_libraries(duilib_objects PUBLIC duilib_core duilib_render
     gdi32 msimg32 gdiplus comctl32 imm32 shell32 shlwapi ole32 oleaut32 oleacc user32)
 
+  # The IAccessible object is called through COM, often from another process: no exception may
+  # leave it, so it has none to unwind (an allocation failure there ends the process). Without
+  # unwind tables the release also stays within its size limit.
+  set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/UIAccessibleClient.cpp
+                              PROPERTIES COMPILE_OPTIONS "-fno-exceptions;-fno-asynchronous-unwind-tables")
+
   add_library(duilib STATIC ${CMAKE_CURRENT_LIST_DIR}/UIFlavourProgram.cpp)
   target_link_libraries(duilib PUBLIC duilib_objects)
   add_library(duilib_plugin STATIC ${CMAKE_CURRENT_LIST_DIR}/UIFlavourPlugin.cpp)
