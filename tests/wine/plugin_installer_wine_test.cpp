@@ -542,6 +542,19 @@ void PressKey(HWND wizard, UINT key, int times = 1) {
   }
 }
 
+// The pixel at `at` once it has held one value for a quarter of a second: a page still
+// painting, or a repaint under way, is not taken for the state being compared.
+COLORREF SettledPixel(HWND hwnd, POINT at) {
+  COLORREF last = plughost::ClientPixel(hwnd, at.x, at.y);
+  for (int same = 0, tries = 0; same < 5 && tries < 200; ++tries) {
+    ::Sleep(50);
+    const COLORREF now = plughost::ClientPixel(hwnd, at.x, at.y);
+    same = now == last ? same + 1 : 0;
+    last = now;
+  }
+  return last;
+}
+
 // Waits until the pixel at `at` is (or, with `differs`, is no longer) `colour`.
 bool WaitPixel(HWND hwnd, POINT at, COLORREF colour, bool differs, DWORD timeoutMs = 10000) {
   for (DWORD waited = 0; waited < timeoutMs; waited += 50) {
@@ -569,14 +582,14 @@ TEST(RealInstaller, InstallAndUninstallByKeyboardAlone) {
     ASSERT_NE(wizard, nullptr);
     // A point of 立即安装's face away from its text and its edges, where the focus cue runs.
     const POINT face = {kInstallBtn.x - 70, kInstallBtn.y - 15};
-    const COLORREF enabled = plughost::ClientPixel(wizard, face.x, face.y);
+    const COLORREF enabled = SettledPixel(wizard, face);
     PressKey(wizard, VK_TAB, 5);  // 最小化, 关闭, 立即安装, 更改目录, the licence box
     PressKey(wizard, VK_SPACE);
     ASSERT_TRUE(WaitPixel(wizard, face, enabled, true)) << "Space on the licence box did not grey out 立即安装";
     Shot(wizard, L"keyboard_install_licence_cleared");
     // Back from grey; not compared with the first colour, which may be the hot one when the
     // pointer rests where an earlier case clicked.
-    const COLORREF greyed = plughost::ClientPixel(wizard, face.x, face.y);
+    const COLORREF greyed = SettledPixel(wizard, face);
     PressKey(wizard, VK_SPACE);
     ASSERT_TRUE(WaitPixel(wizard, face, greyed, true)) << "Space again did not enable 立即安装";
     PressKey(wizard, VK_TAB, 4);  // the licence link, 最小化, 关闭, 立即安装
