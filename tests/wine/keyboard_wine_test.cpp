@@ -16,43 +16,20 @@
 #include "engine/LauncherRegistration.h"
 #include "engine/MemoryServiceControl.h"
 #include "tests/wine/VendorServerClient.h"
+#include "tests/wine/flash_keys.h"
 #include "tests/wine/ui_driver.h"
 #include "windows/DlgConfig.h"
 #include "windows/ToolWnd.h"
 
 using namespace DuiLib;
+using flashkeys::DeleteFlashKeys;
+using flashkeys::InstallCurrentPepper;
 using uitest::PumpUntil;
 using uitest::Utf8;
 
 namespace {
 
 constexpr DWORD kRunLimitMs = 30000;
-
-void DeleteFlashKeys() {
-  for (const wchar_t* key : {L"FlashPlayerActiveX", L"FlashPlayerPlugin", L"FlashPlayerPepper"}) {
-    const std::wstring path = std::wstring(L"Software\\Macromedia\\") + key;
-    ::RegDeleteKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), KEY_WOW64_64KEY, 0);
-    ::RegDeleteKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), KEY_WOW64_32KEY, 0);
-  }
-}
-
-// A current Flash Player Pepper, so that a check finds only what the companion service shows.
-void InstallCurrentPepper() {
-  const std::pair<REGSAM, std::pair<const wchar_t*, const wchar_t*>> values[] = {
-      {KEY_WOW64_64KEY, {L"UninstallerPath", L"C:\\Windows\\SysWOW64\\Macromed\\Flash\\FlashUtil_ActiveX.exe"}},
-      {KEY_WOW64_32KEY, {L"Version", L"32.0.0.171"}},
-  };
-  for (const auto& [view, value] : values) {
-    HKEY key = nullptr;
-    ASSERT_EQ(::RegCreateKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Macromedia\\FlashPlayerPepper", 0, nullptr, 0,
-                                KEY_WRITE | view, nullptr, &key, nullptr),
-              ERROR_SUCCESS);
-    const std::wstring text = value.second;
-    ::RegSetValueExW(key, value.first, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
-                     static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)));
-    ::RegCloseKey(key);
-  }
-}
 
 // One key press, handled before this returns.
 void Press(HWND window, UINT key, bool shift = false) {

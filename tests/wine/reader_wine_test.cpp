@@ -15,43 +15,21 @@
 #include "core/ConfigFile.h"
 #include "engine/MemoryServiceControl.h"
 #include "tests/wine/VendorServerClient.h"
+#include "tests/wine/flash_keys.h"
 #include "tests/wine/reader_client.h"
 #include "tests/wine/ui_driver.h"
 #include "windows/DlgConfig.h"
 #include "windows/ToolWnd.h"
 
 using namespace DuiLib;
+using flashkeys::DeleteFlashKeys;
+using flashkeys::InstallCurrentPepper;
 using uitest::PumpUntil;
 using uitest::Utf8;
 
 namespace {
 
 constexpr DWORD kRunLimitMs = 30000;
-
-void DeleteFlashKeys() {
-  for (const wchar_t* key : {L"FlashPlayerActiveX", L"FlashPlayerPlugin", L"FlashPlayerPepper"}) {
-    const std::wstring path = std::wstring(L"Software\\Macromedia\\") + key;
-    ::RegDeleteKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), KEY_WOW64_64KEY, 0);
-    ::RegDeleteKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), KEY_WOW64_32KEY, 0);
-  }
-}
-
-// Flash Player Pepper at a current version: the check finds only the stopped companion service.
-void InstallCurrentPepper() {
-  for (REGSAM view : {KEY_WOW64_64KEY, KEY_WOW64_32KEY}) {
-    HKEY key = nullptr;
-    ASSERT_EQ(::RegCreateKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Macromedia\\FlashPlayerPepper", 0, nullptr, 0,
-                                KEY_WRITE | view, nullptr, &key, nullptr),
-              ERROR_SUCCESS);
-    const std::wstring version = L"32.0.0.171";
-    const std::wstring uninstaller = L"C:\\Windows\\SysWOW64\\Macromed\\Flash\\FlashUtil_ActiveX.exe";
-    ::RegSetValueExW(key, L"Version", 0, REG_SZ, reinterpret_cast<const BYTE*>(version.c_str()),
-                     static_cast<DWORD>((version.size() + 1) * sizeof(wchar_t)));
-    ::RegSetValueExW(key, L"UninstallerPath", 0, REG_SZ, reinterpret_cast<const BYTE*>(uninstaller.c_str()),
-                     static_cast<DWORD>((uninstaller.size() + 1) * sizeof(wchar_t)));
-    ::RegCloseKey(key);
-  }
-}
 
 class ReaderTest : public ::testing::Test {
  protected:

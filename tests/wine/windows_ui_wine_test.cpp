@@ -21,12 +21,15 @@
 #include "engine/LauncherRegistration.h"
 #include "engine/MemoryServiceControl.h"
 #include "tests/wine/VendorServerClient.h"
+#include "tests/wine/flash_keys.h"
 #include "tests/wine/engine_wine_util.h"
 #include "tests/wine/ui_driver.h"
 #include "windows/DlgConfig.h"
 #include "windows/ToolWnd.h"
 
 using namespace DuiLib;
+using flashkeys::DeleteFlashKeys;
+using flashkeys::InstallPepper;
 using uitest::Click;
 using uitest::PumpUntil;
 using uitest::Utf8;
@@ -36,30 +39,6 @@ namespace {
 constexpr DWORD kRunLimitMs = 30000;
 
 // --- machine state ----------------------------------------------------------------------------
-
-void DeleteFlashKeys() {
-  for (const wchar_t* key : {L"FlashPlayerActiveX", L"FlashPlayerPlugin", L"FlashPlayerPepper"}) {
-    const std::wstring path = std::wstring(L"Software\\Macromedia\\") + key;
-    ::RegDeleteKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), KEY_WOW64_64KEY, 0);
-    ::RegDeleteKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), KEY_WOW64_32KEY, 0);
-  }
-}
-
-void WriteValue(REGSAM view, const wchar_t* name, const std::wstring& value) {
-  HKEY key = nullptr;
-  ASSERT_EQ(::RegCreateKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Macromedia\\FlashPlayerPepper", 0, nullptr, 0,
-                              KEY_WRITE | view, nullptr, &key, nullptr),
-            ERROR_SUCCESS);
-  ::RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                   static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
-  ::RegCloseKey(key);
-}
-
-// Flash Player Pepper as its installer leaves it.
-void InstallPepper(const wchar_t* version) {
-  WriteValue(KEY_WOW64_64KEY, L"UninstallerPath", L"C:\\Windows\\SysWOW64\\Macromed\\Flash\\FlashUtil_ActiveX.exe");
-  WriteValue(KEY_WOW64_32KEY, L"Version", version);
-}
 
 std::wstring SettingsPath() { return SettingsFilePath(); }
 
