@@ -5,13 +5,42 @@
 
 namespace DuiLib {
 
+namespace {
+
+constexpr UINT kPassActivation = WM_APP + 1;
+
+// The shadow is never the active window. WS_EX_NOACTIVATE keeps clicks and the system's own
+// choices off it, but Wine can still hand it the activation when its owner is restored from
+// another process (a second launch bringing the first window back). Whatever activates it,
+// the activation is passed on to the owner, where the keyboard and a screen reader expect it.
+LRESULT CALLBACK ShadowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  switch (msg) {
+    case WM_MOUSEACTIVATE:
+      return MA_NOACTIVATE;
+    case WM_ACTIVATE:
+      // Not from inside the activation itself: the owner takes it once this one has ended.
+      if (LOWORD(wParam) != WA_INACTIVE) ::PostMessageW(hwnd, kPassActivation, 0, 0);
+      return 0;
+    case kPassActivation: {
+      HWND owner = ::GetWindow(hwnd, GW_OWNER);
+      if (owner != nullptr && ::GetForegroundWindow() == hwnd && ::IsWindowVisible(owner) && !::IsIconic(owner))
+        ::SetForegroundWindow(owner);
+      return 0;
+    }
+    default:
+      return ::DefWindowProcW(hwnd, msg, wParam, lParam);
+  }
+}
+
+}  // namespace
+
 bool CShadowUI::Initialize(HINSTANCE instance) {
   WNDCLASSEXW existing{};
   existing.cbSize = sizeof(existing);
   if (::GetClassInfoExW(instance, kClassName, &existing)) return true;
   WNDCLASSEXW wc{};
   wc.cbSize = sizeof(wc);
-  wc.lpfnWndProc = ::DefWindowProcW;
+  wc.lpfnWndProc = ShadowProc;
   wc.hInstance = instance;
   wc.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
   wc.lpszClassName = kClassName;

@@ -419,6 +419,10 @@ TEST_F(UiWindow, ShadowFollowsTheWindow) {
   ::ShowWindow(hwnd(), SW_RESTORE);
   uitest::Pump(30);
   EXPECT_TRUE(::IsWindowVisible(shadow));
+  // Activated anyhow (Wine does so now and then when another program restores the window), the
+  // shadow hands the activation to its window, where the keys must go.
+  ::SetForegroundWindow(shadow);
+  EXPECT_TRUE(uitest::PumpUntil([&] { return ::GetForegroundWindow() == hwnd(); }, 2000)) << "the shadow kept the activation";
 }
 
 int FontHeight(HFONT font) {
