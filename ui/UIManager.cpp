@@ -287,8 +287,8 @@ const ImageEntry* CSkinManager::AddImage(const std::wstring& name, const std::ws
 
 bool CSkinManager::DrawImageString(HDC dc, const RECT& dest, const RECT& paint, const std::wstring& image,
                                    const std::wstring& modify) {
-  ImageResolver resolve = [this](const ImageDrawSpec& spec) -> const ImageEntry* {
-    return AddImage(spec.name, spec.from_resource ? spec.res_type : std::wstring(), spec.mask);
+  ImageResolver resolve = [this](const ImageDrawSpec& drawing) -> const ImageEntry* {
+    return AddImage(drawing.name, drawing.from_resource ? drawing.res_type : std::wstring(), drawing.mask);
   };
   return ::DuiLib::DrawImageString(dc, FromRECT(dest), FromRECT(paint), image.c_str(),
                                    modify.empty() ? nullptr : modify.c_str(), resolve, bkTrans_, dpi_);

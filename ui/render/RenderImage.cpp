@@ -108,31 +108,31 @@ void DrawImage(HDC dc, const ImageEntry& image, const ImageDrawParams& p) {
 bool DrawImageString(HDC dc, const Rect& control, const Rect& paint, const wchar_t* image,
                      const wchar_t* modify, const ImageResolver& resolve, bool bktrans, int dpi) {
   bool all_loaded = true;
-  for (const ImageDrawSpec& spec : ParseImageString(image, modify)) {
-    const ImageEntry* entry = resolve ? resolve(spec) : nullptr;
+  for (const ImageDrawSpec& drawing : ParseImageString(image, modify)) {
+    const ImageEntry* entry = resolve ? resolve(drawing) : nullptr;
     if (!entry) {
       all_loaded = false;
       continue;
     }
     ImageDrawParams p;
     p.dest = control;
-    if (spec.has_dest) {
-      const Rect dest = spec.dest_in_pixels ? spec.dest : ScaleRect(spec.dest, dpi);
+    if (drawing.has_dest) {
+      const Rect dest = drawing.dest_in_pixels ? drawing.dest : ScaleRect(drawing.dest, dpi);
       p.dest = Rect{control.left + dest.left, control.top + dest.top, std::min(control.left + dest.right, control.right),
                     std::min(control.top + dest.bottom, control.bottom)};
     }
     const Rect whole{0, 0, entry->width(), entry->height()};
-    const Rect source = spec.source_in_pixels ? spec.source : ScaleRect(spec.source, dpi);
-    p.source = spec.source == Rect{} ? whole
+    const Rect source = drawing.source_in_pixels ? drawing.source : ScaleRect(drawing.source, dpi);
+    p.source = drawing.source == Rect{} ? whole
                                      : Rect{std::max(0, source.left), std::max(0, source.top),
                                             std::min(source.right, whole.right), std::min(source.bottom, whole.bottom)};
     p.clip = control.Intersect(paint);
-    p.corner = ScaleRect(spec.corner, dpi);
+    p.corner = ScaleRect(drawing.corner, dpi);
     p.alpha = entry->has_alpha() || bktrans;
-    p.fade = spec.fade;
-    p.hole = spec.hole;
-    p.xtiled = spec.xtiled;
-    p.ytiled = spec.ytiled;
+    p.fade = drawing.fade;
+    p.hole = drawing.hole;
+    p.xtiled = drawing.xtiled;
+    p.ytiled = drawing.ytiled;
     DrawImage(dc, *entry, p);
   }
   return all_loaded;

@@ -36,9 +36,9 @@ struct ImageDrawParams {
 };
 void DrawImage(HDC dc, const ImageEntry& image, const ImageDrawParams& params);
 
-// Finds (and caches) an image for a spec; nullptr when it cannot be loaded. The skin manager
-// provides this from its image cache.
-using ImageResolver = std::function<const ImageEntry*(const ImageDrawSpec& spec)>;
+// Finds (and caches) the picture a drawing instruction names; nullptr when it cannot be
+// loaded. The skin manager provides this from its image cache.
+using ImageResolver = std::function<const ImageEntry*(const ImageDrawSpec& drawing)>;
 
 // Draws an image string (and an optional modifying string) for a control at `control`,
 // painting only inside `paint`. The string's dest, source and corner are 96-DPI numbers scaled

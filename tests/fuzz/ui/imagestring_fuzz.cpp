@@ -20,9 +20,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::wstring modify = nul ? Utf8ToUtf16(nul + 1, size - first_len - 1) : std::wstring();
 
   size_t sum = 0;
-  for (const ImageDrawSpec& spec : ParseImageString(image.c_str(), nul ? modify.c_str() : nullptr)) {
-    if (spec.name.empty()) __builtin_trap();
-    sum += spec.name.size() + spec.res_type.size() + spec.fade;
+  for (const ImageDrawSpec& drawing : ParseImageString(image.c_str(), nul ? modify.c_str() : nullptr)) {
+    if (drawing.name.empty()) __builtin_trap();
+    sum += drawing.name.size() + drawing.res_type.size() + drawing.fade;
   }
   for (const AttributePair& p : ParseAttributeList(image.c_str())) sum += p.first.size() + p.second.size();
   for (const TextRun& run : ParseFormattedText(image.c_str())) sum += run.text.size();
