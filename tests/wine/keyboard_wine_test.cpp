@@ -17,6 +17,7 @@
 #include "engine/MemoryServiceControl.h"
 #include "tests/wine/VendorServerClient.h"
 #include "tests/wine/flash_keys.h"
+#include "tests/wine/stopped_companion_window.h"
 #include "tests/wine/ui_driver.h"
 #include "windows/DlgConfig.h"
 #include "windows/ToolWnd.h"
@@ -123,17 +124,8 @@ class KeyboardTest : public ::testing::Test {
     uitest::QuitSeen() = false;
     // The pointer rests off the window: a control under it would be drawn hot.
     ::SetCursorPos(0, 0);
-    // A stopped companion service: the check finds one problem, the repair starts it.
-    MemoryService companion;
-    companion.startType = svc::kAutoStart;
-    companion.state = svc::kStopped;
-    services_.Add(kCompanionServiceName, companion);
-    // Never deleted: detached run threads may still hold it when the test ends.
-    window_ = new CToolWnd();
-    window_->Context().services = &services_;
-    window_->Context().timings.animationStepMs = 5;
-    ASSERT_TRUE(window_->Create(nullptr, L"Quorvane", 0x00020100, WS_EX_WINDOWEDGE));
-    ::ShowWindow(window_->GetHWND(), SW_SHOW);
+    window_ = uitest::OpenWindowWithStoppedCompanion(services_);
+    ASSERT_NE(window_, nullptr);
     ::UpdateWindow(window_->GetHWND());
     uitest::PumpOnce();
   }

@@ -16,6 +16,7 @@
 #include "engine/MemoryServiceControl.h"
 #include "tests/wine/VendorServerClient.h"
 #include "tests/wine/flash_keys.h"
+#include "tests/wine/stopped_companion_window.h"
 #include "tests/wine/reader_client.h"
 #include "tests/wine/ui_driver.h"
 #include "windows/DlgConfig.h"
@@ -39,16 +40,8 @@ class ReaderTest : public ::testing::Test {
     InstallCurrentPepper();
     ::DeleteFileW(SettingsFilePath().c_str());
     uitest::QuitSeen() = false;
-    MemoryService companion;
-    companion.startType = svc::kAutoStart;
-    companion.state = svc::kStopped;
-    services_.Add(kCompanionServiceName, companion);
-    // Never deleted: detached run threads may still hold it when the test ends.
-    window_ = new CToolWnd();
-    window_->Context().services = &services_;
-    window_->Context().timings.animationStepMs = 5;
-    ASSERT_TRUE(window_->Create(nullptr, L"Quorvane", 0x00020100, WS_EX_WINDOWEDGE));
-    ::ShowWindow(window_->GetHWND(), SW_SHOW);
+    window_ = uitest::OpenWindowWithStoppedCompanion(services_);
+    ASSERT_NE(window_, nullptr);
     PumpUntil([&] { return !::GetUpdateRect(window_->GetHWND(), nullptr, FALSE); }, 5000);
   }
   void TearDown() override {
