@@ -36,7 +36,23 @@ void RunBootRepair() {
 #endif
 }
 
+#ifdef QV_HAVE_BOOT
+// Every registered service has its key under Services; without the launcher's key there is
+// nothing to stop or remove, and the service manager (a round trip that costs more than the
+// rest of this mode) is not asked. Any other answer, a refused read included, goes on to it.
+bool LauncherServiceKeyMissing() {
+  HKEY key = nullptr;
+  const std::wstring path = std::wstring(L"SYSTEM\\CurrentControlSet\\Services\\") + kLauncherServiceName;
+  const LSTATUS status = ::RegOpenKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_QUERY_VALUE, &key);
+  if (status == ERROR_SUCCESS) ::RegCloseKey(key);
+  return status == ERROR_FILE_NOT_FOUND;
+}
+#endif
+
 void RunRemoveService() {
+#ifdef QV_HAVE_BOOT
+  if (LauncherServiceKeyMissing()) return;
+#endif
   ScopedScHandle manager(::OpenSCManagerW(nullptr, nullptr, SC_MANAGER_ALL_ACCESS));
   if (!manager) return;
 #ifdef QV_HAVE_BOOT
@@ -81,36 +97,45 @@ void RunInteractive() {
 #endif
 }
 
-}  // namespace
-
-int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int) {
+// COM and the framework's process set-up (instance, shadow window class) are prepared only by
+// the modes that open windows or run the repair: the launcher and the service removal never
+// touch them, and loading the window system and COM is most of what those short processes
+// would otherwise spend (the GUI and COM libraries are delay-loaded for this).
+bool PrepareComAndFramework(HINSTANCE instance) {
 #ifdef QV_HAVE_DUILIB
   DuiLib::CSkinManager::SetInstance(instance);
   DuiLib::CShadowUI::Initialize(instance);
 #else
   (void)instance;
 #endif
-  if (FAILED(::CoInitialize(nullptr))) return 0;
+  return SUCCEEDED(::CoInitialize(nullptr));
+}
 
+}  // namespace
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int) {
   wchar_t modulePath[MAX_PATH] = {};
   ::GetModuleFileNameW(nullptr, modulePath, MAX_PATH);
   std::wstring command = commandLine ? commandLine : L"";
 
-  switch (ChooseRunMode(command)) {
+  const RunMode mode = ChooseRunMode(command);
+  switch (mode) {
     case RunMode::Launcher:
       RunLauncher(modulePath);
-      break;
-    case RunMode::BootRepair:
-      RunBootRepair();
-      break;
+      return 0;
     case RunMode::RemoveService:
       RunRemoveService();
-      break;
+      return 0;
+    case RunMode::BootRepair:
     case RunMode::Interactive:
-      RunInteractive();
       break;
   }
 
+  if (!PrepareComAndFramework(instance)) return 0;
+  if (mode == RunMode::BootRepair)
+    RunBootRepair();
+  else
+    RunInteractive();
   ::CoUninitialize();
   return 0;
 }

@@ -78,10 +78,12 @@ bool CSkinManager::MessageHandler(UINT msg, WPARAM wParam, LPARAM lParam, LRESUL
       return true;
     }
   }
-  if (shadow_ != nullptr) shadow_->OnOwnerMessage(msg, wParam, lParam);
+  if (shadow_ != nullptr && msg != WM_PAINT) shadow_->OnOwnerMessage(msg, wParam, lParam);
   switch (msg) {
     case WM_PAINT:
       Paint();
+      // The window's own picture first; the shadow around it follows.
+      if (shadow_ != nullptr) shadow_->OnOwnerMessage(msg, wParam, lParam);
       result = 0;
       return true;
     case kWmDpiChanged: {

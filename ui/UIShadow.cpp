@@ -51,16 +51,20 @@ CShadowUI::~CShadowUI() {
   if (shadow_ != nullptr && ::IsWindow(shadow_)) ::DestroyWindow(shadow_);
 }
 
-// Layered and transparent to the mouse; owned by the window, so it lives and dies with it.
+// The shadow window is made when the owner is first painted: showing the window comes first,
+// and the layered window, its picture and its surface are work for the moment after.
 bool CShadowUI::Create(CSkinManager* manager) {
   manager_ = manager;
   owner_ = manager->GetPaintWindow();
-  Initialize(CSkinManager::GetInstance());
+  return owner_ != nullptr && Initialize(CSkinManager::GetInstance());
+}
+
+// Layered and transparent to the mouse; owned by the window, so it lives and dies with it.
+bool CShadowUI::CreateWindowIfNeeded() {
+  if (shadow_ != nullptr) return true;
   shadow_ = ::CreateWindowExW(WS_EX_LAYERED | WS_EX_TRANSPARENT | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, kClassName,
                               nullptr, WS_POPUP, 0, 0, 0, 0, owner_, nullptr, CSkinManager::GetInstance(), nullptr);
-  if (shadow_ == nullptr) return false;
-  Update(::IsWindowVisible(owner_) != FALSE);
-  return true;
+  return shadow_ != nullptr;
 }
 
 void CShadowUI::OnOwnerMessage(UINT msg, WPARAM wParam, LPARAM) {
@@ -69,10 +73,13 @@ void CShadowUI::OnOwnerMessage(UINT msg, WPARAM wParam, LPARAM) {
       Reposition();
       break;
     case WM_SIZE:
-      Update(wParam != SIZE_MINIMIZED && wParam != SIZE_MAXIMIZED && ::IsWindowVisible(owner_));
+      // Before the first paint there is no shadow yet; that paint makes it.
+      if (shadow_ != nullptr)
+        Update(wParam != SIZE_MINIMIZED && wParam != SIZE_MAXIMIZED && ::IsWindowVisible(owner_));
       break;
     case WM_SHOWWINDOW:
-      Update(wParam != FALSE);
+      // Hidden with the window at once; shown by the paint that follows the window's showing.
+      if (wParam == FALSE) Update(false);
       break;
     case WM_PAINT:
     case WM_EXITSIZEMOVE:
@@ -84,11 +91,12 @@ void CShadowUI::OnOwnerMessage(UINT msg, WPARAM wParam, LPARAM) {
 }
 
 void CShadowUI::Update(bool ownerShown) {
-  if (shadow_ == nullptr) return;
+  if (owner_ == nullptr) return;
   if (!ownerShown || ::IsIconic(owner_) || ::IsZoomed(owner_)) {
-    if (::IsWindowVisible(shadow_)) ::ShowWindow(shadow_, SW_HIDE);
+    if (shadow_ != nullptr && ::IsWindowVisible(shadow_)) ::ShowWindow(shadow_, SW_HIDE);
     return;
   }
+  if (!CreateWindowIfNeeded()) return;
   Redraw();
   Reposition();
   if (!::IsWindowVisible(shadow_)) ::ShowWindow(shadow_, SW_SHOWNOACTIVATE);

@@ -22,7 +22,8 @@ class CShadowUI {
   CShadowUI(const CShadowUI&) = delete;
   CShadowUI& operator=(const CShadowUI&) = delete;
 
-  // Creates the shadow window for the manager's window and starts following it.
+  // Starts following the manager's window; the shadow window itself is made at the window's
+  // first paint, so that it never delays the window's own showing.
   bool Create(CSkinManager* manager);
   HWND GetHWND() const { return shadow_; }
   // Called by the manager for the owner window's messages.
@@ -34,6 +35,7 @@ class CShadowUI {
   void OnScaleChanged();
 
  private:
+  bool CreateWindowIfNeeded();
   void Reposition();
   void Redraw();
 

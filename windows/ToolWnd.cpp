@@ -32,6 +32,7 @@ HICON LoadWindowIcon() {
 }  // namespace
 
 DUI_BEGIN_MESSAGE_MAP(CToolWnd, WindowImplBase)
+DUI_ON_MSGTYPE(L"windowinit", OnWindowInit)
 DUI_END_MESSAGE_MAP()
 
 CToolWnd::CToolWnd() : skinFile_(L"MainWnd.xml") { ctx_.version = WideToAnsi(GetFileVersionString(GetModulePath())); }
@@ -72,10 +73,19 @@ void CToolWnd::OnSkinReady() {
   Show(repairTip_, false);
   CenterWindow();
   tasks_.Attach(GetHWND());
+}
 
-  ReportArgs args;
-  args.version = ctx_.version;
-  if (HANDLE thread = StartReportThread(ReportActive, args)) ::CloseHandle(thread);
+// The window has finished initialising once its skin is laid out and painted for the first
+// time. The "active" report is started from a task queued here, so it runs after that first
+// paint: its thread's network and crypto set-up never competes with the window's showing.
+void CToolWnd::OnWindowInit(NotifyRecord&) {
+  tasks_.Push([this] {
+    if (activeReported_) return;
+    activeReported_ = true;
+    ReportArgs args;
+    args.version = ctx_.version;
+    if (HANDLE thread = StartReportThread(ReportActive, args)) ::CloseHandle(thread);
+  });
 }
 
 void CToolWnd::OnClick(NotifyRecord& msg) {

@@ -34,6 +34,7 @@ class CToolWnd : public DuiLib::WindowImplBase, public RunView {
   const wchar_t* WindowClassName() const override { return L"ToolWnd"; }
   void OnSkinReady() override;
   void OnClick(DuiLib::NotifyRecord& msg) override;
+  void OnWindowInit(DuiLib::NotifyRecord& msg);
   std::wstring SkinFolder() override { return L""; }
   std::wstring SkinFile() override { return skinFile_; }
   DuiLib::SkinSourceType SkinSource() override { return DuiLib::SkinSourceType::ZipResource; }
@@ -96,6 +97,7 @@ class CToolWnd : public DuiLib::WindowImplBase, public RunView {
   std::wstring countText_;
   RowFactory rows_;
   WindowTaskQueue tasks_;
+  bool activeReported_ = false;  // the "active" report goes once per window
 
   DuiLib::CButtonUI* helperbtn_ = nullptr;
   DuiLib::CButtonUI* morebtn_ = nullptr;
