@@ -18,6 +18,9 @@ if(NOT WIN32)
 endif()
 
 function(qv_delay_load target)
+  # The stubs named below come from the reviewed list: a change to it must configure again.
+  set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+               ${CMAKE_SOURCE_DIR}/tests/release/windows7_imports.txt)
   set(dir ${CMAKE_BINARY_DIR}/delayload)
   file(MAKE_DIRECTORY ${dir})
   foreach(lib IN LISTS ARGN)

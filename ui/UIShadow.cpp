@@ -48,23 +48,33 @@ bool CShadowUI::Initialize(HINSTANCE instance) {
 }
 
 CShadowUI::~CShadowUI() {
-  if (shadow_ != nullptr && ::IsWindow(shadow_)) ::DestroyWindow(shadow_);
+  for (HWND& edge : edges_)
+    if (edge != nullptr && ::IsWindow(edge)) ::DestroyWindow(edge);
 }
 
-// The shadow window is made when the owner is first painted: showing the window comes first,
-// and the layered window, its picture and its surface are work for the moment after.
+// The shadow windows are made when the owner is first painted: showing the window comes first,
+// and the layered windows, their pictures and their surfaces are work for the moment after.
 bool CShadowUI::Create(CSkinManager* manager) {
   manager_ = manager;
   owner_ = manager->GetPaintWindow();
   return owner_ != nullptr && Initialize(CSkinManager::GetInstance());
 }
 
-// Layered and transparent to the mouse; owned by the window, so it lives and dies with it.
-bool CShadowUI::CreateWindowIfNeeded() {
-  if (shadow_ != nullptr) return true;
-  shadow_ = ::CreateWindowExW(WS_EX_LAYERED | WS_EX_TRANSPARENT | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, kClassName,
-                              nullptr, WS_POPUP, 0, 0, 0, 0, owner_, nullptr, CSkinManager::GetInstance(), nullptr);
-  return shadow_ != nullptr;
+// Layered and transparent to the mouse; owned by the window, so they live and die with it.
+bool CShadowUI::CreateWindowsIfNeeded() {
+  if (edges_[0] != nullptr) return true;
+  for (HWND& edge : edges_) {
+    edge = ::CreateWindowExW(WS_EX_LAYERED | WS_EX_TRANSPARENT | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, kClassName,
+                             nullptr, WS_POPUP, 0, 0, 0, 0, owner_, nullptr, CSkinManager::GetInstance(), nullptr);
+    if (edge == nullptr) {
+      for (HWND& made : edges_) {
+        if (made != nullptr) ::DestroyWindow(made);
+        made = nullptr;
+      }
+      return false;
+    }
+  }
+  return true;
 }
 
 void CShadowUI::OnOwnerMessage(UINT msg, WPARAM wParam, LPARAM) {
@@ -74,7 +84,7 @@ void CShadowUI::OnOwnerMessage(UINT msg, WPARAM wParam, LPARAM) {
       break;
     case WM_SIZE:
       // Before the first paint there is no shadow yet; that paint makes it.
-      if (shadow_ != nullptr)
+      if (edges_[0] != nullptr)
         Update(wParam != SIZE_MINIMIZED && wParam != SIZE_MAXIMIZED && ::IsWindowVisible(owner_));
       break;
     case WM_SHOWWINDOW:
@@ -93,13 +103,15 @@ void CShadowUI::OnOwnerMessage(UINT msg, WPARAM wParam, LPARAM) {
 void CShadowUI::Update(bool ownerShown) {
   if (owner_ == nullptr) return;
   if (!ownerShown || ::IsIconic(owner_) || ::IsZoomed(owner_)) {
-    if (shadow_ != nullptr && ::IsWindowVisible(shadow_)) ::ShowWindow(shadow_, SW_HIDE);
+    for (HWND edge : edges_)
+      if (edge != nullptr && ::IsWindowVisible(edge)) ::ShowWindow(edge, SW_HIDE);
     return;
   }
-  if (!CreateWindowIfNeeded()) return;
+  if (!CreateWindowsIfNeeded()) return;
   Redraw();
   Reposition();
-  if (!::IsWindowVisible(shadow_)) ::ShowWindow(shadow_, SW_SHOWNOACTIVATE);
+  for (int i = 0; i < kEdges; ++i)
+    if (!::IsWindowVisible(edges_[i]) && drawn_[i]) ::ShowWindow(edges_[i], SW_SHOWNOACTIVATE);
 }
 
 void CShadowUI::OnScaleChanged() {
@@ -107,24 +119,39 @@ void CShadowUI::OnScaleChanged() {
   Update(::IsWindowVisible(owner_) != FALSE);
 }
 
-// The shadow rectangle is the window's rectangle grown by the picture's border widths.
-void CShadowUI::Reposition() {
-  if (shadow_ == nullptr) return;
-  RECT window, now;
-  ::GetWindowRect(owner_, &window);
-  const RECT corner = manager_->GetShadowCorner();
-  int x = window.left - corner.left, y = window.top - corner.top;
-  // Every paint of the owner comes here (an animation paints many times a second); a shadow
-  // already in place is left alone rather than moved to where it is.
-  if (::GetWindowRect(shadow_, &now) && now.left == x && now.top == y) return;
-  ::SetWindowPos(shadow_, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+// The shadow rectangle is the window's rectangle grown by the picture's border widths; the four
+// edges are its bands outside the window: top and bottom across the whole width (corners
+// included), left and right beside the window. Each part of the nine-part picture falls inside
+// one edge, so together they draw exactly what one window over the whole rectangle would, with
+// a fraction of its surface.
+void CShadowUI::EdgeRects(RECT (&edges)[kEdges]) const {
+  RECT w;
+  ::GetWindowRect(owner_, &w);
+  const RECT c = manager_->GetShadowCorner();
+  const RECT all{w.left - c.left, w.top - c.top, w.right + c.right, w.bottom + c.bottom};
+  edges[0] = RECT{all.left, all.top, all.right, w.top};
+  edges[1] = RECT{all.left, w.bottom, all.right, all.bottom};
+  edges[2] = RECT{all.left, w.top, w.left, w.bottom};
+  edges[3] = RECT{w.right, w.top, all.right, w.bottom};
 }
 
-// Nine parts of shadowimage, the centre left out: an owned window lies above its owner, so
-// the middle must stay clear for the window itself to show.
+void CShadowUI::Reposition() {
+  if (edges_[0] == nullptr) return;
+  RECT edges[kEdges], now;
+  EdgeRects(edges);
+  // Every paint of the owner comes here (an animation paints many times a second); a shadow
+  // already in place is left alone rather than moved to where it is.
+  if (::GetWindowRect(edges_[0], &now) && now.left == edges[0].left && now.top == edges[0].top) return;
+  for (int i = 0; i < kEdges; ++i)
+    ::SetWindowPos(edges_[i], nullptr, edges[i].left, edges[i].top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// The nine parts of shadowimage, the centre left out (an owned window lies above its owner, so
+// the middle must stay clear for the window itself to show), each edge drawing its share.
 void CShadowUI::Redraw() {
-  RECT window;
+  RECT window, edges[kEdges];
   ::GetWindowRect(owner_, &window);
+  EdgeRects(edges);
   const RECT corner = manager_->GetShadowCorner();
   SIZE size{window.right - window.left + corner.left + corner.right,
             window.bottom - window.top + corner.top + corner.bottom};
@@ -133,33 +160,49 @@ void CShadowUI::Redraw() {
   const ImageEntry* image = manager_->GetImage(manager_->GetShadowImage());
   if (image == nullptr) return;
 
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(info.bmiHeader);
-  info.bmiHeader.biWidth = size.cx;
-  info.bmiHeader.biHeight = -size.cy;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  void* bits = nullptr;
   HDC screen = ::GetDC(nullptr);
   HDC memory = ::CreateCompatibleDC(screen);
-  HBITMAP bitmap = ::CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  if (memory != nullptr && bitmap != nullptr) {
+  bool all = memory != nullptr;
+  for (int i = 0; i < kEdges && memory != nullptr; ++i) {
+    const RECT& edge = edges[i];
+    SIZE part{edge.right - edge.left, edge.bottom - edge.top};
+    drawn_[i] = false;
+    if (part.cx <= 0 || part.cy <= 0) continue;  // a border of width 0 has nothing to show
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = part.cx;
+    info.bmiHeader.biHeight = -part.cy;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HBITMAP bitmap = ::CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (bitmap == nullptr) {
+      all = false;
+      continue;
+    }
     HGDIOBJ old = ::SelectObject(memory, bitmap);
+    // Drawn in the whole shadow's coordinates, moved so that this edge lands on the bitmap.
+    const int x = edge.left - (window.left - corner.left), y = edge.top - (window.top - corner.top);
+    POINT origin{};
+    ::SetViewportOrgEx(memory, -x, -y, &origin);
     ImageDrawParams params;
     params.dest = Rect{0, 0, size.cx, size.cy};
-    params.clip = params.dest;
+    params.clip = Rect{x, y, x + part.cx, y + part.cy};
     params.source = Rect{0, 0, image->width(), image->height()};
     params.corner = Rect{corner.left, corner.top, corner.right, corner.bottom};
     params.alpha = true;
     params.hole = true;
     DrawImage(memory, *image, params);
-    POINT origin{0, 0};
-    POINT at{window.left - corner.left, window.top - corner.top};
+    ::SetViewportOrgEx(memory, origin.x, origin.y, nullptr);
+    POINT from{0, 0};
+    POINT at{edge.left, edge.top};
     BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-    if (::UpdateLayeredWindow(shadow_, screen, &at, &size, memory, &origin, 0, &blend, ULW_ALPHA)) drawnSize_ = size;
+    drawn_[i] = ::UpdateLayeredWindow(edges_[i], screen, &at, &part, memory, &from, 0, &blend, ULW_ALPHA) != FALSE;
+    all = all && drawn_[i];
     ::SelectObject(memory, old);
+    ::DeleteObject(bitmap);
   }
-  if (bitmap != nullptr) ::DeleteObject(bitmap);
+  if (all) drawnSize_ = size;
   if (memory != nullptr) ::DeleteDC(memory);
   ::ReleaseDC(nullptr, screen);
 }

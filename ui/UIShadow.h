@@ -1,5 +1,6 @@
-// CShadowUI: the drop shadow of a skinned window, a layered, mouse-transparent window owned
-// by it that draws the skin's shadowimage in nine parts around the window's rectangle.
+// CShadowUI: the drop shadow of a skinned window: four layered, mouse-transparent windows owned
+// by it, one per edge, that draw the skin's shadowimage in nine parts around the window's
+// rectangle.
 #pragma once
 
 #include <windows.h>
@@ -22,10 +23,13 @@ class CShadowUI {
   CShadowUI(const CShadowUI&) = delete;
   CShadowUI& operator=(const CShadowUI&) = delete;
 
-  // Starts following the manager's window; the shadow window itself is made at the window's
-  // first paint, so that it never delays the window's own showing.
+  static constexpr int kEdges = 4;  // top, bottom, left, right
+
+  // Starts following the manager's window; the shadow windows themselves are made at the
+  // window's first paint, so that they never delay the window's own showing.
   bool Create(CSkinManager* manager);
-  HWND GetHWND() const { return shadow_; }
+  // One edge's window (0 top, 1 bottom, 2 left, 3 right); nullptr before the first paint.
+  HWND GetEdge(int index) const { return edges_[index]; }
   // Called by the manager for the owner window's messages.
   void OnOwnerMessage(UINT msg, WPARAM wParam, LPARAM lParam);
   // Redraws the picture for the owner's current rectangle and shows the shadow, or hides it
@@ -35,13 +39,15 @@ class CShadowUI {
   void OnScaleChanged();
 
  private:
-  bool CreateWindowIfNeeded();
+  bool CreateWindowsIfNeeded();
+  void EdgeRects(RECT (&edges)[kEdges]) const;
   void Reposition();
   void Redraw();
 
   CSkinManager* manager_ = nullptr;
   HWND owner_ = nullptr;
-  HWND shadow_ = nullptr;
+  HWND edges_[kEdges] = {};
+  bool drawn_[kEdges] = {};
   SIZE drawnSize_{};
 };
 

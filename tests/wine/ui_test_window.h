@@ -100,6 +100,35 @@ inline HWND FindOwnWindow(const wchar_t* className) {
   return search.found;
 }
 
+struct OwnWindowsRect {
+  const wchar_t* cls;
+  RECT bounds;
+  int count;
+};
+
+inline BOOL CALLBACK AddOwnWindowRect(HWND window, LPARAM param) {
+  auto* search = reinterpret_cast<OwnWindowsRect*>(param);
+  DWORD pid = 0;
+  wchar_t cls[64] = {};
+  ::GetWindowThreadProcessId(window, &pid);
+  RECT rect;
+  if (pid != ::GetCurrentProcessId() || !::GetClassNameW(window, cls, 64) || ::lstrcmpW(cls, search->cls) != 0 ||
+      !::IsWindowVisible(window) || !::GetWindowRect(window, &rect))
+    return TRUE;
+  ::UnionRect(&search->bounds, &search->bounds, &rect);
+  ++search->count;
+  return TRUE;
+}
+
+// The rectangle the visible top-level windows of this process with the class cover together
+// (the drop shadow is one window per edge); `count` is how many there are.
+inline RECT OwnWindowsBounds(const wchar_t* className, int* count = nullptr) {
+  OwnWindowsRect search{className, RECT{}, 0};
+  ::EnumWindows(AddOwnWindowRect, reinterpret_cast<LPARAM>(&search));
+  if (count != nullptr) *count = search.count;
+  return search.bounds;
+}
+
 inline void Pump(DWORD ms) {
   const DWORD start = ::GetTickCount();
   MSG msg;

@@ -404,9 +404,11 @@ TEST_F(UiWindow, ShadowFollowsTheWindow) {
   EXPECT_TRUE(::IsWindowVisible(shadow));
   ::SetWindowPos(hwnd(), nullptr, 200, 150, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
   uitest::Pump(30);
-  RECT window, around;
+  RECT window;
   ::GetWindowRect(hwnd(), &window);
-  ::GetWindowRect(shadow, &around);
+  int edges = 0;
+  const RECT around = uitest::OwnWindowsBounds(CShadowUI::kClassName, &edges);
+  EXPECT_EQ(edges, 4);
   EXPECT_EQ(around.left, window.left - 10);
   EXPECT_EQ(around.top, window.top - 10);
   EXPECT_EQ(around.right, window.right + 10);
@@ -469,9 +471,9 @@ TEST_F(UiWindow, DpiChangeScalesLengthsFontsAndPictures) {
   EXPECT_EQ(gif->GetPos().right - gif->GetPos().left, 24);
   // The shadow is drawn with 150 % corners around the new rectangle.
   uitest::Pump(30);
-  RECT window, around;
+  RECT window;
   ::GetWindowRect(hwnd(), &window);
-  ::GetWindowRect(uitest::FindOwnWindow(CShadowUI::kClassName), &around);
+  const RECT around = uitest::OwnWindowsBounds(CShadowUI::kClassName);
   EXPECT_EQ(around.left, window.left - 15);
   EXPECT_EQ(around.right, window.right + 15);
 

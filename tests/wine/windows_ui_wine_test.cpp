@@ -922,6 +922,10 @@ TEST(RealExecutableStart, LibrariesAreLoadedOnFirstUse) {
   const std::set<std::wstring> removal = DllsLoadedByRun(L"UninstallServ");
   ASSERT_TRUE(removal.count(L"kernel32.dll")) << "the run's DLLs were not seen";
   for (const wchar_t* library : kFirstUseLibraries) EXPECT_EQ(removal.count(library), 0u) << library;
+  // Nor the window system and COM: the mode opens no window, and loading them is most of what
+  // such a short run would spend.
+  for (const wchar_t* library : {L"user32.dll", L"gdi32.dll", L"ole32.dll"})
+    EXPECT_EQ(removal.count(library), 0u) << library;
 
   // The main window shows without GDI+: only a GIF page needs it. (The "active" report's thread
   // loads the network libraries meanwhile, so those are not asked about here.)
