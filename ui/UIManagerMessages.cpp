@@ -5,6 +5,7 @@
 #include "ui/UIAccessible.h"
 #include "ui/UIShadow.h"
 #include "ui/controls/UIControl.h"
+#include "ui/render/GdiScope.h"
 
 namespace DuiLib {
 
@@ -234,14 +235,8 @@ void CSkinManager::Paint() {
   if (root_ != nullptr && !::IsRectEmpty(&ps.rcPaint)) {
     RECT client;
     ::GetClientRect(window_, &client);
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = client.right;
-    info.bmiHeader.biHeight = -client.bottom;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
     void* bits = nullptr;
-    HBITMAP bitmap = ::CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HBITMAP bitmap = MakeTopDownDib(client.right, client.bottom, &bits);
     HDC memory = ::CreateCompatibleDC(dc);
     if (bitmap != nullptr && memory != nullptr) {
       HGDIOBJ old = ::SelectObject(memory, bitmap);

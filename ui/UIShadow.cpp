@@ -1,6 +1,7 @@
 #include "ui/UIShadow.h"
 
 #include "ui/UIManager.h"
+#include "ui/render/GdiScope.h"
 #include "ui/render/RenderImage.h"
 
 namespace DuiLib {
@@ -168,14 +169,8 @@ void CShadowUI::Redraw() {
     SIZE part{edge.right - edge.left, edge.bottom - edge.top};
     drawn_[i] = false;
     if (part.cx <= 0 || part.cy <= 0) continue;  // a border of width 0 has nothing to show
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = part.cx;
-    info.bmiHeader.biHeight = -part.cy;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
     void* bits = nullptr;
-    HBITMAP bitmap = ::CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HBITMAP bitmap = MakeTopDownDib(part.cx, part.cy, &bits);
     if (bitmap == nullptr) {
       all = false;
       continue;

@@ -76,56 +76,47 @@ class TestWnd : public DuiLib::WindowImplBase {
   std::wstring skinFile_;
 };
 
+// A top-level window of this process with the class: other tests' programs share the display,
+// and FindWindow would return their windows as readily as ours.
+inline bool IsOwnWindowOfClass(HWND window, const wchar_t* className) {
+  DWORD pid = 0;
+  wchar_t cls[64] = {};
+  ::GetWindowThreadProcessId(window, &pid);
+  return pid == ::GetCurrentProcessId() && ::GetClassNameW(window, cls, 64) && ::lstrcmpW(cls, className) == 0;
+}
+
 struct OwnWindowSearch {
   const wchar_t* cls;
   HWND found;
+  RECT bounds;  // of the visible ones, together
+  int visible;
 };
 
 inline BOOL CALLBACK MatchOwnWindow(HWND window, LPARAM param) {
   auto* search = reinterpret_cast<OwnWindowSearch*>(param);
-  DWORD pid = 0;
-  wchar_t cls[64] = {};
-  ::GetWindowThreadProcessId(window, &pid);
-  if (pid != ::GetCurrentProcessId() || !::GetClassNameW(window, cls, 64) || ::lstrcmpW(cls, search->cls) != 0)
-    return TRUE;
-  search->found = window;
-  return FALSE;
-}
-
-// A top-level window of this process with the class: other tests' programs share the display,
-// and FindWindow would return their windows as readily as ours.
-inline HWND FindOwnWindow(const wchar_t* className) {
-  OwnWindowSearch search{className, nullptr};
-  ::EnumWindows(MatchOwnWindow, reinterpret_cast<LPARAM>(&search));
-  return search.found;
-}
-
-struct OwnWindowsRect {
-  const wchar_t* cls;
-  RECT bounds;
-  int count;
-};
-
-inline BOOL CALLBACK AddOwnWindowRect(HWND window, LPARAM param) {
-  auto* search = reinterpret_cast<OwnWindowsRect*>(param);
-  DWORD pid = 0;
-  wchar_t cls[64] = {};
-  ::GetWindowThreadProcessId(window, &pid);
+  if (!IsOwnWindowOfClass(window, search->cls)) return TRUE;
+  if (search->found == nullptr) search->found = window;
   RECT rect;
-  if (pid != ::GetCurrentProcessId() || !::GetClassNameW(window, cls, 64) || ::lstrcmpW(cls, search->cls) != 0 ||
-      !::IsWindowVisible(window) || !::GetWindowRect(window, &rect))
-    return TRUE;
-  ::UnionRect(&search->bounds, &search->bounds, &rect);
-  ++search->count;
+  if (::IsWindowVisible(window) && ::GetWindowRect(window, &rect)) {
+    ::UnionRect(&search->bounds, &search->bounds, &rect);
+    ++search->visible;
+  }
   return TRUE;
 }
+
+inline OwnWindowSearch SearchOwnWindows(const wchar_t* className) {
+  OwnWindowSearch search{className, nullptr, RECT{}, 0};
+  ::EnumWindows(MatchOwnWindow, reinterpret_cast<LPARAM>(&search));
+  return search;
+}
+
+inline HWND FindOwnWindow(const wchar_t* className) { return SearchOwnWindows(className).found; }
 
 // The rectangle the visible top-level windows of this process with the class cover together
 // (the drop shadow is one window per edge); `count` is how many there are.
 inline RECT OwnWindowsBounds(const wchar_t* className, int* count = nullptr) {
-  OwnWindowsRect search{className, RECT{}, 0};
-  ::EnumWindows(AddOwnWindowRect, reinterpret_cast<LPARAM>(&search));
-  if (count != nullptr) *count = search.count;
+  const OwnWindowSearch search = SearchOwnWindows(className);
+  if (count != nullptr) *count = search.visible;
   return search.bounds;
 }
 

@@ -32,6 +32,7 @@
 #include "tests/wine/reader_client.h"
 #include "tests/wine/ui_driver.h"
 #include "tests/wine/view_shots.h"
+#include "ui/render/GdiScope.h"
 #include "windows/DlgConfig.h"
 #include "windows/ResultRows.h"
 #include "windows/ToolWnd.h"
@@ -158,14 +159,8 @@ SIZE TextNeeds(CSkinManager& pm, int index, UINT style, const std::wstring& text
   if (!wraps && inkWidth > 0) {
     // Drawn white on black from x = 0, the columns that hold ink.
     const int w = inkWidth + 8, h = tm.tmHeight + 2;
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = w;
-    info.bmiHeader.biHeight = -h;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
     void* bits = nullptr;
-    HBITMAP bitmap = ::CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HBITMAP bitmap = MakeTopDownDib(w, h, &bits);
     HGDIOBJ oldBitmap = ::SelectObject(dc, bitmap);
     ::SetBkMode(dc, TRANSPARENT);
     ::SetTextColor(dc, RGB(255, 255, 255));

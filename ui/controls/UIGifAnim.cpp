@@ -18,6 +18,7 @@ using std::min;
 #include "ui/core/DpiScale.h"
 #include "ui/core/SkinSource.h"
 #include "ui/core/ValueSyntax.h"
+#include "ui/render/GdiScope.h"
 
 namespace DuiLib {
 
@@ -47,17 +48,6 @@ struct CGifAnimUI::Frame {
 };
 
 namespace {
-
-HBITMAP MakeDib(int width, int height, void** bits) {
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(info.bmiHeader);
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  return ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, bits, nullptr, 0);
-}
 
 // Frame delays of the GIF in 10 ms units; a 0 delay is shown for 100 ms.
 std::vector<UINT> ReadDelays(Gdiplus::Bitmap& gif, UINT frameCount) {
@@ -166,7 +156,7 @@ bool CGifAnimUI::DecodeFrames(const std::vector<uint8_t>& bytes, int percent, in
         pixels = PictureForScale(std::move(pixels), percent, dpi);
         auto frame = std::make_unique<Frame>();
         void* bits = nullptr;
-        frame->bitmap = MakeDib(pixels.width, pixels.height, &bits);
+        frame->bitmap = MakeTopDownDib(pixels.width, pixels.height, &bits);
         frame->width = pixels.width;
         frame->height = pixels.height;
         frame->delayMs = delays[i];

@@ -5,6 +5,7 @@
 
 #include "ui/core/DpiScale.h"
 #include "ui/core/SkinSource.h"
+#include "ui/render/GdiScope.h"
 #include "ui/render/SkinModule.h"
 
 namespace DuiLib {
@@ -15,15 +16,8 @@ ImageEntry::~ImageEntry() {
 
 std::unique_ptr<ImageEntry> ImageEntry::Create(const DecodedImage& image, const std::wstring& res_type) {
   if (image.width <= 0 || image.height <= 0) return nullptr;
-  BITMAPINFO bi{};
-  bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  bi.bmiHeader.biWidth = image.width;
-  bi.bmiHeader.biHeight = -image.height;  // top-down rows
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 32;
-  bi.bmiHeader.biCompression = BI_RGB;
   void* bits = nullptr;
-  HBITMAP bitmap = ::CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HBITMAP bitmap = MakeTopDownDib(image.width, image.height, &bits);
   if (!bitmap || !bits) {
     if (bitmap) ::DeleteObject(bitmap);
     return nullptr;
