@@ -366,19 +366,6 @@ TEST_F(ServerTest, CancelDuringDownloadSkipsTheInstaller) {
 }
 
 // ---------------------------------------------------------------------------------------
-DWORD RunProgram(const std::wstring& program, const std::wstring& arguments, DWORD timeoutMs) {
-  std::wstring command = QuotedCommandLine(program, arguments);
-  STARTUPINFOW startup{};
-  startup.cb = sizeof(startup);
-  PROCESS_INFORMATION info{};
-  if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info))
-    return 999;
-  DWORD code = 998;
-  if (WaitForSingleObject(info.hProcess, timeoutMs) == WAIT_OBJECT_0) GetExitCodeProcess(info.hProcess, &code);
-  CloseHandle(info.hThread);
-  CloseHandle(info.hProcess);
-  return code;
-}
 DWORD RunApp(const std::wstring& arguments, DWORD timeoutMs) { return RunProgram(QV_APP_EXE, arguments, timeoutMs); }
 
 std::vector<std::string> ReportActions() {

@@ -23,6 +23,7 @@
 #include "engine/RecordingRunView.h"
 #include "engine/Runs.h"
 #include "engine_wine_util.h"
+#include "revocation_cache.h"
 #include "net/SignedProgram.h"
 #include "VendorServerClient.h"
 
@@ -57,35 +58,6 @@ bool Serve(const std::wstring& from, const std::wstring& relative) {
   std::wstring www = vendor::WwwDir();
   std::wstring path = www + L"\\" + relative;
   return CreateParentDirs(path) && CopyFileW(from.c_str(), path.c_str(), FALSE) != FALSE;
-}
-
-// Wine 8 keeps every fetched revocation list in the user's CryptnetUrlCache and counts a list
-// found there as "offline" instead of revoked: each case starts with an empty cache.
-void ForgetRevocationLists() {
-  wchar_t profile[MAX_PATH] = {};
-  if (!GetEnvironmentVariableW(L"USERPROFILE", profile, MAX_PATH)) return;
-  std::wstring folder = std::wstring(profile) + L"\\AppData\\LocalLow\\Microsoft\\CryptnetUrlCache\\Content\\";
-  WIN32_FIND_DATAW found;
-  HANDLE search = FindFirstFileW((folder + L"*").c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) return;
-  do {
-    if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) DeleteFileW((folder + found.cFileName).c_str());
-  } while (FindNextFileW(search, &found));
-  FindClose(search);
-}
-
-DWORD RunProgram(const std::wstring& program, const std::wstring& arguments, DWORD timeoutMs) {
-  std::wstring command = QuotedCommandLine(program, arguments);
-  STARTUPINFOW startup{};
-  startup.cb = sizeof(startup);
-  PROCESS_INFORMATION info{};
-  if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info))
-    return 999;
-  DWORD code = 998;
-  if (WaitForSingleObject(info.hProcess, timeoutMs) == WAIT_OBJECT_0) GetExitCodeProcess(info.hProcess, &code);
-  CloseHandle(info.hThread);
-  CloseHandle(info.hProcess);
-  return code;
 }
 
 class SignedDownload : public ::testing::Test {

@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "core/SysUtil.h"
+
 namespace enginetest {
 
 constexpr const wchar_t* kFlashKeys[] = {L"FlashPlayerActiveX", L"FlashPlayerPlugin", L"FlashPlayerPepper"};
@@ -107,6 +109,22 @@ inline bool RegisterCompanion(const std::wstring& program, const wchar_t* mode, 
   if (service) CloseServiceHandle(service);
   CloseServiceHandle(manager);
   return ok;
+}
+
+// Runs `program` with `arguments` and waits at most `timeoutMs`: its exit code, 998 when it
+// did not end in time, 999 when it could not start.
+inline DWORD RunProgram(const std::wstring& program, const std::wstring& arguments, DWORD timeoutMs) {
+  std::wstring command = QuotedCommandLine(program, arguments);
+  STARTUPINFOW startup{};
+  startup.cb = sizeof(startup);
+  PROCESS_INFORMATION info{};
+  if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info))
+    return 999;
+  DWORD code = 998;
+  if (WaitForSingleObject(info.hProcess, timeoutMs) == WAIT_OBJECT_0) GetExitCodeProcess(info.hProcess, &code);
+  CloseHandle(info.hThread);
+  CloseHandle(info.hProcess);
+  return code;
 }
 
 }  // namespace enginetest

@@ -31,6 +31,7 @@
 #include "net/TrustStore.h"
 #include "net/ToolConfig.h"
 #include "tests/wine/VendorServerClient.h"
+#include "tests/wine/revocation_cache.h"
 #include "tests/wine/system_proxy_setting.h"
 
 namespace {
@@ -531,22 +532,6 @@ class PlatformTrust : public NetWine {
     if (!GetEnvironmentVariableW(L"QV_PLATFORM_ROOTS", nullptr, 0))
       GTEST_SKIP() << "needs the platform test root in the chain engine (tests/wine/with_platform_roots.sh)";
     NetWine::SetUp();
-  }
-
-  // Wine 8 keeps every fetched revocation list in the user's CryptnetUrlCache, and a chain
-  // whose list is found there counts as "offline" instead of revoked (the server also makes a
-  // new list at every start). So each check that needs the list starts with an empty cache.
-  static void ForgetRevocationLists() {
-    wchar_t profile[MAX_PATH] = {};
-    if (!GetEnvironmentVariableW(L"USERPROFILE", profile, MAX_PATH)) return;
-    std::wstring folder = std::wstring(profile) + L"\\AppData\\LocalLow\\Microsoft\\CryptnetUrlCache\\Content\\";
-    WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW((folder + L"*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return;
-    do {
-      if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) DeleteFileW((folder + found.cFileName).c_str());
-    } while (FindNextFileW(search, &found));
-    FindClose(search);
   }
 
   // The certificates of a PEM file of the server's state folder, in DER, in file order.
