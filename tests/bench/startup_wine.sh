@@ -13,17 +13,25 @@
 # (production origins, stripped, MinSizeRel) built for x86_64 by the preset win64-release into
 # build/win64-release, which this script configures and builds (Quorvane only) when needed.
 #
-# Wall time is measured to the window being mapped; CPU time is that of the program's own
-# processes (Wine's start-up helper and the program) and of the prefix's wineserver up to that
-# moment, read from /proc; memory is the program process's peak resident size (VmHWM) half a
-# second after the window is mapped. Prints medians, ranges and the ratios of the medians.
+# Wall time is measured to the window being mapped, seen as the X server's MapNotify by one
+# watcher started before the runs (no polling process competes with the program for the CPU);
+# CPU time is that of the program's process (all its threads, counted once: "wine" becomes the
+# program, it does not start it) and of the prefix's wineserver up to that moment, from the
+# scheduler's run-time accounts in /proc (microseconds, not clock ticks); memory is the program
+# process's peak resident size (VmHWM) half a second after the window is mapped. Prints medians,
+# ranges and the ratios of the medians.
+#
+# The programs and the prefix's wineserver run on one CPU (QV_BENCH_CPU, default 0; "none" leaves
+# them to the scheduler). Every window call is a round trip to wineserver, and on a small virtual
+# machine a round trip to another CPU costs several times one on the same CPU: left alone, each
+# start lands on either side by chance and its time doubles or not, which swamps what the
+# programs themselves do (medians of 9 runs moved by a third between runs).
 set -euo pipefail
 here=$(cd "$(dirname "$0")/../.." && pwd)
 runs=${1:-9}
 shift || true
 builds=("$@")
 [ ${#builds[@]} -gt 0 ] || builds=("$here/build/win64" "$here/build/win32")
-tick_ms=$(( 1000 / $(getconf CLK_TCK) ))
 
 . "$here/scripts/lib/wine.sh"
 wanted=("${builds[@]}") builds=()
@@ -45,19 +53,30 @@ prefix=$first/wineprefix-bench
 # qv_wine_prefix makes it again when it was made before 32-bit Wine was installed.
 qv_wine_prefix "$prefix"
 qv_xvfb_start
-trap 'qv_wine_stop; qv_xvfb_stop' EXIT
+# The server binary is "wineserver64" on a 64-bit system.
 server=""
-for p in $(pgrep -x wineserver -u "$(id -u)" || true); do
+for p in $(pgrep -x 'wineserver(64)?' -u "$(id -u)" || true); do
   grep -qzx "WINEPREFIX=$WINEPREFIX" "/proc/$p/environ" 2>/dev/null && server=$p
 done
+pin=()
+bench_cpu=${QV_BENCH_CPU:-0}
+if [ "$bench_cpu" != none ]; then
+  [ -z "$server" ] || taskset -p -c "$bench_cpu" "$server" >/dev/null
+  pin=(taskset -c "$bench_cpu")
+fi
 
-now_ms() { date +%s%3N; }
-cpu_of() {  # pid -> utime + stime in ms (0 when gone)
-  local fields
-  [ -n "$1" ] || { echo 0; return; }
-  fields=$(sed 's/.*) //' "/proc/$1/stat" 2>/dev/null) || { echo 0; return; }
-  set -- $fields
-  echo $(( (${12} + ${13}) * tick_ms ))
+elapsed_ms() {  # COMMAND... -> its wall time in ms, read from the shell's own clock
+  local t0=${EPOCHREALTIME/./}
+  "$@" >/dev/null 2>&1 || true
+  echo $(( (${EPOCHREALTIME/./} - t0 + 500) / 1000 ))
+}
+cpu_of() {  # pids... -> run time of all their threads in ms, each process once (0 when gone)
+  local total=0 pid ms
+  for pid in $(printf '%s\n' "$@" | sort -u); do
+    ms=$(awk '/^se.sum_exec_runtime/ { t += $3 } END { printf "%d", t }' /proc/"$pid"/task/*/sched 2>/dev/null) || ms=0
+    total=$(( total + ${ms:-0} ))
+  done
+  echo "$total"
 }
 median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 summary() {  # name values...
@@ -66,22 +85,34 @@ summary() {  # name values...
     printf "  %-30s median %5d ms   range %d..%d ms\n", name, v[int((NR + 1) / 2)], v[1], v[NR] }'
 }
 
+# One watcher of the root window's children for the whole run: the first MapNotify after a
+# start of a window with the awaited title ends the wall time.
+coproc WATCH { exec stdbuf -oL xev -root -event substructure; }
+trap 'kill "$WATCH_PID" 2>/dev/null; qv_wine_stop; qv_xvfb_stop' EXIT
+sleep 0.2
+
 # launch TITLE COMMAND...: sets wall, cpu and mem for one start to the window mapped, then ends it.
 wall=0 cpu=0 mem=0
 launch() {
-  local title=$1 t0 s0 pid wid
+  local title=$1 t0 t1 s0 pid line mapped="" win
   shift
+  while read -r -t 0.01 line <&"${WATCH[0]}"; do :; done  # events of the run before
   s0=$(cpu_of "$server")
-  t0=$(now_ms)
+  t0=${EPOCHREALTIME/./}
   "$@" >/dev/null 2>&1 &
   pid=$!
-  until wid=$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -n 1) && [ -n "$wid" ]; do
-    sleep 0.01
+  until [ -n "$mapped" ]; do
+    read -r line <&"${WATCH[0]}" || { echo "the X event watcher ended" >&2; exit 1; }
+    case $line in *"MapNotify event"*) ;; *) continue ;; esac
+    t1=${EPOCHREALTIME/./}
+    read -r line <&"${WATCH[0]}"
+    line=${line##*window }
+    line=${line%%,*}
+    [ "$(xdotool getwindowname "$line" 2>/dev/null)" = "$title" ] && mapped=$line
   done
-  wall=$(( $(now_ms) - t0 ))
-  local win
-  win=$(xdotool getwindowpid "$wid" 2>/dev/null || echo "$pid")
-  cpu=$(( $(cpu_of "$pid") + $(cpu_of "$win") + $(cpu_of "$server") - s0 ))
+  wall=$(( (t1 - t0) / 1000 ))
+  win=$(xdotool getwindowpid "$mapped" 2>/dev/null || echo "$pid")
+  cpu=$(( $(cpu_of "$pid" "$win") + $(cpu_of "$server") - s0 ))
   sleep 0.5
   mem=$(awk '/^VmHWM/ { print $2 }' "/proc/$win/status" 2>/dev/null || echo 0)
   kill "$win" "$pid" 2>/dev/null || true
@@ -104,27 +135,31 @@ for b in "${builds[@]}"; do
   "$triple-gcc" -O2 -municode -mwindows -static -s "$here/tests/bench/empty_program.c" -o "$empty"
 
   wine "$exe" UninstallServ >/dev/null 2>&1  # warm the prefix and the page cache
-  launch QvBareWindow wine "$bare"
-  launch Quorvane wine "$exe"
+  launch QvBareWindow "${pin[@]}" wine "$bare"
+  launch Quorvane "${pin[@]}" wine "$exe"
   floor=() nothing=() bw=() bc=() bm=() qw=() qc=() qm=()
   for i in $(seq "$runs"); do
     # Alternate which program goes first, so neither always meets a warmer machine.
+    # The short runs last some 15 ms, so a millisecond is a large share: three pairs a round.
+    for _ in 1 2 3; do
+      if [ $(( i % 2 )) = 1 ]; then
+        floor+=($(elapsed_ms "${pin[@]}" wine "$empty"))
+        nothing+=($(elapsed_ms "${pin[@]}" wine "$exe" UninstallServ))
+      else
+        nothing+=($(elapsed_ms "${pin[@]}" wine "$exe" UninstallServ))
+        floor+=($(elapsed_ms "${pin[@]}" wine "$empty"))
+      fi
+    done
     if [ $(( i % 2 )) = 1 ]; then
-      t0=$(now_ms); wine "$empty" >/dev/null 2>&1; floor+=($(( $(now_ms) - t0 )))
-      t0=$(now_ms); wine "$exe" UninstallServ >/dev/null 2>&1; nothing+=($(( $(now_ms) - t0 )))
+      launch QvBareWindow "${pin[@]}" wine "$bare"; bw+=($wall); bc+=($cpu); bm+=($mem)
+      launch Quorvane "${pin[@]}" wine "$exe"; qw+=($wall); qc+=($cpu); qm+=($mem)
     else
-      t0=$(now_ms); wine "$exe" UninstallServ >/dev/null 2>&1; nothing+=($(( $(now_ms) - t0 )))
-      t0=$(now_ms); wine "$empty" >/dev/null 2>&1; floor+=($(( $(now_ms) - t0 )))
-    fi
-    if [ $(( i % 2 )) = 1 ]; then
-      launch QvBareWindow wine "$bare"; bw+=($wall); bc+=($cpu); bm+=($mem)
-      launch Quorvane wine "$exe"; qw+=($wall); qc+=($cpu); qm+=($mem)
-    else
-      launch Quorvane wine "$exe"; qw+=($wall); qc+=($cpu); qm+=($mem)
-      launch QvBareWindow wine "$bare"; bw+=($wall); bc+=($cpu); bm+=($mem)
+      launch Quorvane "${pin[@]}" wine "$exe"; qw+=($wall); qc+=($cpu); qm+=($mem)
+      launch QvBareWindow "${pin[@]}" wine "$bare"; bw+=($wall); bc+=($cpu); bm+=($mem)
     fi
   done
-  echo "$build ($triple, $(stat -c %s "$exe") bytes), $runs alternating runs"
+  echo "$build ($triple, $(stat -c %s "$exe") bytes), $runs alternating runs," \
+       "$([ ${#pin[@]} -gt 0 ] && echo "programs and wineserver on CPU $bench_cpu" || echo "not pinned")"
   summary "empty program, wall" "${floor[@]}"
   summary "Quorvane UninstallServ, wall" "${nothing[@]}"
   summary "bare window shown, wall" "${bw[@]}"
