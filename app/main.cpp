@@ -93,22 +93,26 @@ void RunInteractive() {
   window->Create(nullptr, L"Quorvane", 0x00020100, WS_EX_WINDOWEDGE, CW_USEDEFAULT, CW_USEDEFAULT,
                  CW_USEDEFAULT, CW_USEDEFAULT);
   ::ShowWindow(window->GetHWND(), SW_SHOW);
+  // COM is for what the window does later (the shell, the reader's queries); loading it first
+  // would put three libraries between the start and the window on the screen. A window
+  // without COM still works: what needs it says so and fails on its own.
+  const bool com = SUCCEEDED(::CoInitialize(nullptr));
   DuiLib::CSkinManager::MessageLoop();
+  if (com) ::CoUninitialize();
 #endif
 }
 
-// COM and the framework's process set-up (instance, shadow window class) are prepared only by
+// The framework's process set-up (instance, shadow window class), and COM, are prepared only by
 // the modes that open windows or run the repair: the launcher and the service removal never
 // touch them, and loading the window system and COM is most of what those short processes
 // would otherwise spend (the GUI and COM libraries are delay-loaded for this).
-bool PrepareComAndFramework(HINSTANCE instance) {
+void PrepareFramework(HINSTANCE instance) {
 #ifdef QV_HAVE_DUILIB
   DuiLib::CSkinManager::SetInstance(instance);
   DuiLib::CShadowUI::Initialize(instance);
 #else
   (void)instance;
 #endif
-  return SUCCEEDED(::CoInitialize(nullptr));
 }
 
 }  // namespace
@@ -131,11 +135,13 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int) {
       break;
   }
 
-  if (!PrepareComAndFramework(instance)) return 0;
-  if (mode == RunMode::BootRepair)
+  PrepareFramework(instance);
+  if (mode == RunMode::BootRepair) {
+    if (FAILED(::CoInitialize(nullptr))) return 0;
     RunBootRepair();
-  else
+    ::CoUninitialize();
+  } else {
     RunInteractive();
-  ::CoUninitialize();
+  }
   return 0;
 }
