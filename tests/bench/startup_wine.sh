@@ -25,7 +25,8 @@
 # them to the scheduler). Every window call is a round trip to wineserver, and on a small virtual
 # machine a round trip to another CPU costs several times one on the same CPU: left alone, each
 # start lands on either side by chance and its time doubles or not, which swamps what the
-# programs themselves do (medians of 9 runs moved by a third between runs).
+# programs themselves do. Pinned, the medians of separate runs still differ by tens of percent
+# on such a machine: compare several runs.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/../.." && pwd)
 runs=${1:-9}
