@@ -15,11 +15,11 @@
 #
 # Wall time is measured to the window being mapped, seen as the X server's MapNotify by one
 # watcher started before the runs (no polling process competes with the program for the CPU);
-# CPU time is that of the program's process (all its threads, counted once: "wine" becomes the
-# program, it does not start it) and of the prefix's wineserver up to that moment, from the
-# scheduler's run-time accounts in /proc (microseconds, not clock ticks); memory is the program
-# process's peak resident size (VmHWM) half a second after the window is mapped. Prints medians,
-# ranges and the ratios of the medians.
+# CPU time is that of the program's process (all its threads; "wine" becomes the program, it does
+# not start it) and of the prefix's wineserver up to that moment, from the scheduler's run-time
+# accounts in /proc (microseconds, not clock ticks), read as the MapNotify arrives, before the
+# program paints; memory is the program process's peak resident size (VmHWM) half a second after
+# the window is mapped. Prints medians, ranges and the ratios of the medians.
 #
 # The programs and the prefix's wineserver run on one CPU (QV_BENCH_CPU, default 0; "none" leaves
 # them to the scheduler). Every window call is a round trip to wineserver, and on a small virtual
@@ -71,13 +71,22 @@ elapsed_ms() {  # COMMAND... -> its wall time in ms, read from the shell's own c
   "$@" >/dev/null 2>&1 || true
   echo $(( (${EPOCHREALTIME/./} - t0 + 500) / 1000 ))
 }
-cpu_of() {  # pids... -> run time of all their threads in ms, each process once (0 when gone)
-  local total=0 pid ms
-  for pid in $(printf '%s\n' "$@" | sort -u); do
-    ms=$(awk '/^se.sum_exec_runtime/ { t += $3 } END { printf "%d", t }' /proc/"$pid"/task/*/sched 2>/dev/null) || ms=0
-    total=$(( total + ${ms:-0} ))
+# run_time PID: sets run_us to the scheduler's run time of all the process's threads in
+# microseconds (0 when it is gone). Shell built-ins only: it is read at the moment the window is
+# mapped, and a helper process started then would let the program run on meanwhile.
+run_us=0
+run_time() {
+  local task key colon value whole frac
+  run_us=0
+  [ -n "$1" ] || return 0
+  for task in /proc/"$1"/task/*/sched; do
+    while read -r key colon value; do
+      [ "$key" = se.sum_exec_runtime ] || continue
+      whole=${value%.*} frac=${value#*.}000
+      run_us=$(( run_us + whole * 1000 + 10#${frac:0:3} ))
+      break
+    done <"$task" 2>/dev/null || true
   done
-  echo "$total"
 }
 median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 summary() {  # name values...
@@ -95,28 +104,29 @@ sleep 0.2
 # launch TITLE COMMAND...: sets wall, cpu and mem for one start to the window mapped, then ends it.
 wall=0 cpu=0 mem=0
 launch() {
-  local title=$1 t0 t1 s0 pid line mapped="" win
+  local title=$1 t0 t1 s0 p1 s1 pid line mapped=""
   shift
   while read -r -t 0.01 line <&"${WATCH[0]}"; do :; done  # events of the run before
-  s0=$(cpu_of "$server")
+  run_time "$server"; s0=$run_us
   t0=${EPOCHREALTIME/./}
   "$@" >/dev/null 2>&1 &
-  pid=$!
+  pid=$!  # "wine" becomes the program: this is the process that maps the window
   until [ -n "$mapped" ]; do
     read -r line <&"${WATCH[0]}" || { echo "the X event watcher ended" >&2; exit 1; }
     case $line in *"MapNotify event"*) ;; *) continue ;; esac
     t1=${EPOCHREALTIME/./}
+    run_time "$pid"; p1=$run_us
+    run_time "$server"; s1=$run_us
     read -r line <&"${WATCH[0]}"
     line=${line##*window }
     line=${line%%,*}
     [ "$(xdotool getwindowname "$line" 2>/dev/null)" = "$title" ] && mapped=$line
   done
   wall=$(( (t1 - t0) / 1000 ))
-  win=$(xdotool getwindowpid "$mapped" 2>/dev/null || echo "$pid")
-  cpu=$(( $(cpu_of "$pid" "$win") + $(cpu_of "$server") - s0 ))
+  cpu=$(( (p1 + s1 - s0) / 1000 ))
   sleep 0.5
-  mem=$(awk '/^VmHWM/ { print $2 }' "/proc/$win/status" 2>/dev/null || echo 0)
-  kill "$win" "$pid" 2>/dev/null || true
+  mem=$(awk '/^VmHWM/ { print $2 }' "/proc/$pid/status" 2>/dev/null || echo 0)
+  kill "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
   while xdotool search --name "^$title\$" >/dev/null 2>&1; do sleep 0.01; done
 }
